@@ -1,0 +1,208 @@
+// Raw file access by HFILE. The handles index a small table of host file
+// descriptors, so a program never sees or closes a host descriptor it did
+// not open.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "platform/kernel.h"
+
+namespace {
+
+class FileTable {
+ public:
+  HFILE Add(int fd) {
+    std::lock_guard lock(mutex_);
+    for (size_t i = 0; i < fds_.size(); ++i) {
+      if (fds_[i] < 0) {
+        fds_[i] = fd;
+        return static_cast<HFILE>(i + kFirst);
+      }
+    }
+    fds_.push_back(fd);
+    return static_cast<HFILE>(fds_.size() - 1 + kFirst);
+  }
+
+  int Fd(HFILE file) {
+    std::lock_guard lock(mutex_);
+    const long index = static_cast<long>(file) - kFirst;
+    if (index < 0 || index >= static_cast<long>(fds_.size())) return -1;
+    return fds_[index];
+  }
+
+  int Remove(HFILE file) {
+    std::lock_guard lock(mutex_);
+    const long index = static_cast<long>(file) - kFirst;
+    if (index < 0 || index >= static_cast<long>(fds_.size())) return -1;
+    const int fd = fds_[index];
+    fds_[index] = -1;
+    return fd;
+  }
+
+ private:
+  // Handles start above the standard streams' numbers, as DOS handles did.
+  static constexpr int kFirst = 5;
+  std::mutex mutex_;
+  std::vector<int> fds_;
+};
+
+FileTable& Files() {
+  static FileTable table;
+  return table;
+}
+
+int HostFlags(int mode) {
+  switch (mode & 0x3) {
+    case OF_WRITE:
+      return O_WRONLY;
+    case OF_READWRITE:
+      return O_RDWR;
+    default:
+      return O_RDONLY;
+  }
+}
+
+UINT DosError(int error) {
+  switch (error) {
+    case ENOENT:
+      return DOSERR_FILE_NOT_FOUND;
+    case ENOTDIR:
+      return DOSERR_PATH_NOT_FOUND;
+    default:
+      return DOSERR_ACCESS_DENIED;
+  }
+}
+
+HFILE OpenHost(const std::string& hostPath, int flags) {
+  const int fd = ::open(hostPath.c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) return HFILE_ERROR;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    errno = EACCES;
+    return HFILE_ERROR;
+  }
+  return Files().Add(fd);
+}
+
+// A missing parent folder is "path not found", a missing file "file not found".
+UINT MissingError(const std::string& hostPath) {
+  const auto slash = hostPath.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) {
+    struct stat info {};
+    if (::stat(hostPath.substr(0, slash).c_str(), &info) != 0) return DOSERR_PATH_NOT_FOUND;
+  }
+  return DOSERR_FILE_NOT_FOUND;
+}
+
+}  // namespace
+
+HFILE WINAPI _lopen(LPCSTR path, int mode) {
+  auto host = platform::ResolvePath(path);
+  if (!host) return HFILE_ERROR;
+  return OpenHost(*host, HostFlags(mode));
+}
+
+HFILE WINAPI _lcreat(LPCSTR path, int /*attribute*/) {
+  auto host = platform::ResolvePath(path);
+  if (!host) return HFILE_ERROR;
+  return OpenHost(*host, O_RDWR | O_CREAT | O_TRUNC);
+}
+
+LONG WINAPI _hread(HFILE file, void FAR* buffer, LONG bytes) {
+  const int fd = Files().Fd(file);
+  if (fd < 0 || bytes < 0) return HFILE_ERROR;
+  auto* out = static_cast<char*>(buffer);
+  LONG done = 0;
+  while (done < bytes) {
+    const ssize_t n = ::read(fd, out + done, static_cast<size_t>(bytes - done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return done > 0 ? done : HFILE_ERROR;
+    }
+    if (n == 0) break;
+    done += static_cast<LONG>(n);
+  }
+  return done;
+}
+
+LONG WINAPI _hwrite(HFILE file, const void FAR* buffer, LONG bytes) {
+  const int fd = Files().Fd(file);
+  if (fd < 0 || bytes < 0) return HFILE_ERROR;
+  if (bytes == 0) {
+    // Writing zero bytes truncates the file at the current position.
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    return (at >= 0 && ::ftruncate(fd, at) == 0) ? 0 : HFILE_ERROR;
+  }
+  const auto* in = static_cast<const char*>(buffer);
+  LONG done = 0;
+  while (done < bytes) {
+    const ssize_t n = ::write(fd, in + done, static_cast<size_t>(bytes - done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return HFILE_ERROR;
+    }
+    done += static_cast<LONG>(n);
+  }
+  return done;
+}
+
+UINT WINAPI _lread(HFILE file, void FAR* buffer, UINT bytes) {
+  return static_cast<UINT>(_hread(file, buffer, bytes));
+}
+
+UINT WINAPI _lwrite(HFILE file, const void FAR* buffer, UINT bytes) {
+  return static_cast<UINT>(_hwrite(file, buffer, bytes));
+}
+
+LONG WINAPI _llseek(HFILE file, LONG offset, int origin) {
+  const int fd = Files().Fd(file);
+  if (fd < 0) return HFILE_ERROR;
+  const int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
+  const off_t at = ::lseek(fd, offset, whence);
+  if (at < 0 || at > 0x7FFFFFFF) return HFILE_ERROR;
+  return static_cast<LONG>(at);
+}
+
+HFILE WINAPI _lclose(HFILE file) {
+  const int fd = Files().Remove(file);
+  if (fd < 0) return HFILE_ERROR;
+  return ::close(fd) == 0 ? 0 : HFILE_ERROR;
+}
+
+HFILE WINAPI OpenFile(LPCSTR path, OFSTRUCT FAR* info, UINT style) {
+  OFSTRUCT scratch{};
+  if (!info) info = &scratch;
+  std::memset(info, 0, sizeof *info);
+  info->cBytes = static_cast<BYTE>(std::min<size_t>(sizeof *info, 255));
+  info->fFixedDisk = 1;
+  auto host = platform::ResolvePath(path);
+  if (!host || host->size() >= sizeof info->szPathName) {
+    info->nErrCode = DOSERR_PATH_NOT_FOUND;
+    return HFILE_ERROR;
+  }
+  std::memcpy(info->szPathName, host->c_str(), host->size() + 1);
+  if (style & OF_PARSE) return 0;
+
+  if (style & OF_DELETE) {
+    if (::unlink(host->c_str()) == 0) return 1;
+    info->nErrCode = DosError(errno);
+    return HFILE_ERROR;
+  }
+  if (style & OF_EXIST) {
+    struct stat st {};
+    if (::stat(host->c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return 1;
+    info->nErrCode = MissingError(*host);
+    return HFILE_ERROR;
+  }
+  const int flags = (style & OF_CREATE) ? (O_RDWR | O_CREAT | O_TRUNC) : HostFlags(style);
+  const HFILE file = OpenHost(*host, flags);
+  if (file == HFILE_ERROR) info->nErrCode = errno == ENOENT ? MissingError(*host) : DosError(errno);
+  return file;
+}
