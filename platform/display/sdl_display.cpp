@@ -1,0 +1,187 @@
+// Opening the host window, showing the screen, the clock, waiting and the bell.
+#include "sdl_display.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "charset.h"
+#include "screen_resize.h"
+
+namespace platform::display {
+namespace {
+
+// The pixel density the programs were drawn for.
+constexpr float kBaseDpi = 96.0f;
+constexpr int kLargestScale = 4;
+// How long the visual bell shows, as long as a terminal's visible bell.
+constexpr uint32_t kBellMilliseconds = 100;
+
+int ScaleForDpi() {
+  float dpi = 0;
+  if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) != 0 || dpi <= 0) return 1;
+  return std::clamp(static_cast<int>(std::lround(dpi / kBaseDpi)), 1, kLargestScale);
+}
+
+}  // namespace
+
+std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplaySettings& settings, std::string* whyNot) {
+  auto fail = [&](const char* what) {
+    if (whyNot) *whyNot = std::string(what) + ": " + SDL_GetError();
+    return nullptr;
+  };
+  std::unique_ptr<SdlDisplay> d(new SdlDisplay());
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // A click on an inactive window both activates it and counts, as on the original desktop.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (!d->video_.Init()) return fail("SDL video");
+
+  int width = std::max(settings.width, 64);
+  int height = std::max(settings.height, 64);
+  const std::string title = Cp1252ToUtf8(settings.title);
+  d->window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
+  if (!d->window_) return fail("window");
+  d->renderer_.reset(SDL_CreateRenderer(d->window_.get(), -1, 0));
+  if (!d->renderer_) d->renderer_.reset(SDL_CreateRenderer(d->window_.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!d->renderer_) return fail("renderer");
+
+  // High-density hosts give more drawable pixels than window units; that
+  // ratio is the natural scale. Elsewhere the reported density decides.
+  int drawableW = 0, drawableH = 0;
+  SDL_GetRendererOutputSize(d->renderer_.get(), &drawableW, &drawableH);
+  const int hostRatio = std::max(1, drawableW / width);
+  d->scale_ = settings.scale > 0 ? settings.scale : hostRatio > 1 ? hostRatio : ScaleForDpi();
+  d->scale_ = std::clamp(d->scale_, 1, kLargestScale * 2);
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    width = std::clamp(usable.w * hostRatio / d->scale_, 1, width);
+    height = std::clamp(usable.h * hostRatio / d->scale_, 1, height);
+  }
+  SDL_SetWindowSize(d->window_.get(), std::max(1, width * d->scale_ / hostRatio), std::max(1, height * d->scale_ / hostRatio));
+  d->screen_ = Surface(width, height);
+  if (!d->MakeTexture(whyNot)) return nullptr;
+
+  d->wakeType_ = SDL_RegisterEvents(1);
+  if (d->wakeType_ == static_cast<Uint32>(-1)) return fail("events");
+  d->start_ = SDL_GetTicks64();
+  SDL_ShowWindow(d->window_.get());
+  SDL_RaiseWindow(d->window_.get());
+  SDL_StartTextInput();
+  d->FitScreenToWindow();
+  d->Render();
+  return d;
+}
+
+bool SdlDisplay::MakeTexture(std::string* whyNot) {
+  // RGB888 is 0x00RRGGBB in a 32-bit word: the screen's own layout.
+  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, screen_.width,
+                                   screen_.height));
+  if (!texture_) {
+    if (whyNot) *whyNot = std::string("texture: ") + SDL_GetError();
+    return false;
+  }
+  SDL_UpdateTexture(texture_.get(), nullptr, screen_.pixels.data(), screen_.width * 4);
+  return true;
+}
+
+void SdlDisplay::FitScreenToWindow() {
+  int drawableW = 0, drawableH = 0;
+  if (SDL_GetRendererOutputSize(renderer_.get(), &drawableW, &drawableH) != 0) return;
+  const int width = std::max(1, drawableW / scale_);
+  const int height = std::max(1, drawableH / scale_);
+  if (width == screen_.width && height == screen_.height) return;
+  ResizeKeepingPixels(screen_, width, height);
+  if (!MakeTexture(nullptr)) return;
+  InputEvent resized;
+  resized.kind = InputKind::Resize;
+  resized.time = Now();
+  resized.x = width;
+  resized.y = height;
+  pending_.push_back(resized);
+}
+
+void SdlDisplay::Present(std::span<const RECT> dirty) {
+  auto upload = [&](RECT r) {
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    r.right = std::min(r.right, screen_.width);
+    r.bottom = std::min(r.bottom, screen_.height);
+    if (r.left >= r.right || r.top >= r.bottom) return;
+    const SDL_Rect area{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    SDL_UpdateTexture(texture_.get(), &area, &screen_.At(r.left, r.top), screen_.width * 4);
+  };
+  if (dirty.empty()) upload(RECT{0, 0, screen_.width, screen_.height});
+  for (const RECT& r : dirty) upload(r);
+  Render();
+}
+
+void SdlDisplay::Render() {
+  SDL_Renderer* r = renderer_.get();
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  const SDL_Rect target{0, 0, screen_.width * scale_, screen_.height * scale_};
+  SDL_RenderCopy(r, texture_.get(), nullptr, &target);
+  if (bellShowing_) {
+    // Inverts the picture where the renderer can; a pale veil elsewhere.
+    const SDL_BlendMode invert =
+        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR, SDL_BLENDFACTOR_ZERO, SDL_BLENDOPERATION_ADD,
+                                   SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+    Uint8 alpha = 255;
+    if (SDL_SetRenderDrawBlendMode(r, invert) != 0) {
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+      alpha = 96;
+    }
+    SDL_SetRenderDrawColor(r, 255, 255, 255, alpha);
+    SDL_RenderFillRect(r, &target);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  }
+  SDL_RenderPresent(r);
+}
+
+uint32_t SdlDisplay::Now() { return static_cast<uint32_t>(SDL_GetTicks64() - start_); }
+
+void SdlDisplay::Wait(uint32_t deadline) {
+  EndBellWhenDue();
+  if (woken_ || !pending_.empty()) {
+    woken_ = false;
+    return;
+  }
+  if (bellShowing_) deadline = std::min(deadline, bellEnds_);
+  if (deadline == kWaitForever) {
+    SDL_WaitEvent(nullptr);
+  } else {
+    const uint32_t now = Now();
+    if (deadline > now) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint32_t>(deadline - now, 0x7FFFFFFF)));
+  }
+  EndBellWhenDue();
+}
+
+void SdlDisplay::Wake() {
+  SDL_Event wake{};
+  wake.type = wakeType_;
+  SDL_PushEvent(&wake);
+}
+
+void SdlDisplay::Bell() {
+  // SDL has no bell; a terminal we were started from gets one, the window a flash.
+  if (isatty(STDERR_FILENO)) {
+    [[maybe_unused]] const auto written = write(STDERR_FILENO, "\a", 1);
+  }
+  bellShowing_ = true;
+  bellEnds_ = Now() + kBellMilliseconds;
+  Render();
+}
+
+void SdlDisplay::EndBellWhenDue() {
+  if (bellShowing_ && Now() >= bellEnds_) {
+    bellShowing_ = false;
+    Render();
+  }
+}
+
+void SdlDisplay::SetTitle(std::string_view text) { SDL_SetWindowTitle(window_.get(), Cp1252ToUtf8(text).c_str()); }
+
+}  // namespace platform::display
