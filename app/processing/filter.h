@@ -1,0 +1,39 @@
+// Band-pass filter: a second-order Butterworth low-pass at the upper edge,
+// then a high-pass at the lower edge, in place on 8-bit samples, with
+// integer arithmetic in the sample loop.
+#pragma once
+
+#include "platform/windef.h"
+
+enum class FilterKind { LowPass, HighPass };
+
+// One pass: coefficients as 16-bit mantissas with power-of-two shifts.
+struct FilterSection {
+  BYTE FAR* samples;
+  LONG count;
+  INT16 B;    // b0
+  INT16 A1;   // a1
+  INT16 A2;   // a2
+  WORD sB;    // extra right shift of the B terms
+  WORD sA1;   // extra right shift of the A1 term
+  WORD sA2;   // extra right shift of the A2 term
+  WORD o;     // common right shift of the sum
+  LONG bias;  // 2^(o-1), rounds the common shift
+};
+
+// Highest edge a design rate allows: edges must lie in 1 .. this.
+INT16 HighestFilterEdge(WORD rate);
+
+// Fills the coefficients and shifts of section (samples and count are left
+// alone). 0 when cutoff is outside 1 .. HighestFilterEdge(rate): no usable
+// section exists there.
+WORD DesignFilterSection(FilterKind kind, INT16 cutoff, WORD rate, FilterSection FAR* section);
+
+// Runs one pass in place. owner owns the progress window and the message.
+// 1 when the pass ran to the end, 0 when the user broke it off.
+WORD RunFilterSection(FilterKind kind, FilterSection FAR* section, HWND owner);
+
+// Low-pass at upper, then high-pass at lower, over count bytes. 0 when an
+// edge is refused (shown; the samples are unchanged), else 1, also when the
+// user broke off a pass.
+WORD BandPassFilter(HWND owner, BYTE FAR* samples, LONG count, INT16 lower, INT16 upper, WORD rate);
