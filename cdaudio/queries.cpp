@@ -1,0 +1,184 @@
+// Drive, disc and track queries: one device request each, answered with
+// the request's status word.
+#include <cstring>
+
+#include "platform/msgbox.h"
+#include "trakdisc/requests.h"
+
+using namespace trakdisc;
+
+namespace {
+
+constexpr BYTE kIoctlInput = 3;
+constexpr BYTE kDeviceOpen = 13;
+constexpr BYTE kDeviceClose = 14;
+constexpr BYTE kPlayAudio = 132;
+constexpr BYTE kStopAudio = 133;
+
+constexpr DWORD kIoctlRequestSize = 33;
+constexpr DWORD kShortRequestSize = 22;
+// The head-location control block sits in the request block itself.
+constexpr WORD kInlineControlOffset = 26;
+
+WORD doorToggle = 0;
+DosBlock keptRequest;
+DosBlock keptControl;
+
+DeviceStatus NoMemory(UINT type) {
+  MessageBox(0, "Could not Allocate Memory", "Error", type);
+  NoteRequestSent(false);
+  return 1;
+}
+
+// Every request carries 13 in its length byte, however long it is.
+void FillIoctlInput(BYTE FAR* request, WORD controlOffset, WORD controlSegment, WORD controlSize) {
+  request[0] = 13;
+  request[2] = kIoctlInput;
+  request[13] = 0;
+  PutWord(request + 14, controlOffset);
+  PutWord(request + 16, controlSegment);
+  PutWord(request + 18, controlSize);
+  PutWord(request + 20, 0);
+  PutDword(request + 22, 0);
+}
+
+// IOCTL INPUT with its own control block of `size` bytes: `control` holds
+// the code and the input fields (`inputs` bytes of it are written) and gets
+// the whole block back after the request, whatever its status.
+DeviceStatus IoctlInput(BYTE* control, WORD size, WORD inputs) {
+  DosBlock request, block;
+  if (!AllocateDosBlock(kIoctlRequestSize, request)) return NoMemory(MB_ICONINFORMATION);
+  if (!AllocateDosBlock(size, block)) {
+    FreeDosBlock(request);
+    return NoMemory(MB_ICONINFORMATION);
+  }
+  FillIoctlInput(request.bytes, 0, block.segment, size);
+  std::memcpy(block.bytes, control, inputs);
+  const DeviceStatus status = SendDeviceRequest(request);
+  std::memcpy(control, block.bytes, size);
+  FreeDosBlock(block);
+  FreeDosBlock(request);
+  NoteRequestSent(true);
+  return status;
+}
+
+// A request of the short form: length byte, command code and `fill`'s
+// command-specific fields.
+template <typename Fill>
+DeviceStatus ShortRequest(BYTE command, Fill fill) {
+  DosBlock request;
+  if (!AllocateDosBlock(kShortRequestSize, request)) return NoMemory(MB_ICONINFORMATION);
+  request.bytes[0] = 13;
+  request.bytes[2] = command;
+  fill(request.bytes);
+  const DeviceStatus status = SendDeviceRequest(request);
+  FreeDosBlock(request);
+  NoteRequestSent(true);
+  return status;
+}
+
+INT16 WidenSigned(BYTE value) { return static_cast<INT16>(static_cast<int8_t>(value)); }
+
+}  // namespace
+
+extern "C" {
+
+WORD WINAPI GETCDDRVLETTER(WORD FAR* count, WORD FAR* firstDrive) {
+  WORD drives = 0, first = 0;
+  QueryDriveLetters(drives, first);
+  *count = drives;
+  *firstDrive = first;
+  return first;
+}
+
+WORD WINAPI GETCDSTATUS(void) { return 1; }
+
+DeviceStatus WINAPI STOPCD(void) {
+  return ShortRequest(kStopAudio, [](BYTE FAR* r) { r[13] = 0; });
+}
+
+DeviceStatus WINAPI PLAYCD(LONG startSector, LONG sectorCount) {
+  return ShortRequest(kPlayAudio, [&](BYTE FAR* r) {
+    r[13] = 0;  // HSG sector numbers
+    PutDword(r + 14, static_cast<DWORD>(startSector));
+    PutDword(r + 18, static_cast<DWORD>(sectorCount));
+  });
+}
+
+DeviceStatus WINAPI OPENCLOSECMD(WORD command) {
+  return ShortRequest(LOBYTE(command), [](BYTE FAR*) {});
+}
+
+WORD WINAPI OPENORCLOSEDOOR(void) {
+  if (doorToggle) {
+    OPENCLOSECMD(kDeviceClose);
+    doorToggle = 0;
+  } else {
+    OPENCLOSECMD(kDeviceOpen);
+    doorToggle = 1;
+  }
+  return doorToggle;
+}
+
+void WINAPI CLOSETRAY(void) {}
+void WINAPI OPENTRAY(void) {}
+
+DeviceStatus WINAPI GETAUDIODISKINFO(INT16 FAR* firstTrack, INT16 FAR* lastTrack, RedbookAddress FAR* leadOut) {
+  BYTE control[7] = {10};
+  const DeviceStatus status = IoctlInput(control, sizeof control, 1);
+  if (!LastRequestSent()) return status;
+  *firstTrack = WidenSigned(control[1]);
+  *lastTrack = WidenSigned(control[2]);
+  *leadOut = GetDword(control + 3);
+  return status;
+}
+
+DeviceStatus WINAPI GETAUDIOTRACKINFO(INT16 track, RedbookAddress FAR* start, INT16 FAR* trackControl) {
+  BYTE control[7] = {11, LOBYTE(track)};
+  const DeviceStatus status = IoctlInput(control, sizeof control, 2);
+  if (!LastRequestSent()) return status;
+  *start = GetDword(control + 2);
+  *trackControl = WidenSigned(control[6]);
+  return status;
+}
+
+DeviceStatus WINAPI GETVOLSIZE(DWORD FAR* size) {
+  BYTE control[5] = {8};
+  const DeviceStatus status = IoctlInput(control, sizeof control, 1);
+  if (!LastRequestSent()) return status;
+  *size = GetDword(control + 1);
+  return status;
+}
+
+DeviceStatus WINAPI GETAUDIOHEADPOS(LONG FAR* sector) {
+  DosBlock request;
+  if (!AllocateDosBlock(kIoctlRequestSize, request)) return NoMemory(MB_SYSTEMMODAL | MB_ICONSTOP);
+  BYTE FAR* r = request.bytes;
+  FillIoctlInput(r, kInlineControlOffset, request.segment, 6);
+  r[kInlineControlOffset] = 1;      // return location of head
+  r[kInlineControlOffset + 1] = 0;  // HSG
+  const DeviceStatus status = SendDeviceRequest(request);
+  *sector = (status & CDSTATUS_ERROR) ? (status & 255) : static_cast<LONG>(GetDword(r + kInlineControlOffset + 2));
+  FreeDosBlock(request);
+  NoteRequestSent(true);
+  return status;
+}
+
+DeviceStatus WINAPI GET2AUDIOHEADPOS(LONG FAR* sector) {
+  if (!keptRequest.selector) {
+    if (!AllocateDosBlock(kIoctlRequestSize, keptRequest) || !AllocateDosBlock(6, keptControl)) {
+      FreeDosBlock(keptRequest);
+      FreeDosBlock(keptControl);
+      return NoMemory(MB_SYSTEMMODAL | MB_ICONSTOP);
+    }
+    keptControl.bytes[1] = 0;  // HSG, once for the life of the blocks
+  }
+  FillIoctlInput(keptRequest.bytes, 0, keptControl.segment, 6);
+  keptControl.bytes[0] = 1;
+  const DeviceStatus status = SendDeviceRequest(keptRequest);
+  *sector = (status & CDSTATUS_ERROR) ? 0 : static_cast<LONG>(GetDword(keptControl.bytes + 2));
+  NoteRequestSent(true);
+  return status;
+}
+
+}  // extern "C"

@@ -1,0 +1,351 @@
+// Interrupt 2Fh functions 1500h and 1510h. Each device request is read
+// from conventional memory at ES:BX as the driver sees it there; the answer
+// (status word, output fields, read data) is written back into the same
+// memory, so the program above sees exactly what a real driver would leave.
+#include <chrono>
+#include <functional>
+
+#include "driver_state.h"
+#include "platform/dpmi.h"
+
+namespace platform::mscdex {
+namespace {
+
+constexpr WORD kStatusDone = 0x0100;
+constexpr WORD kStatusBusy = 0x0200;
+constexpr WORD kStatusError = 0x8000;
+constexpr WORD kInvalidDrive = 0x000F;
+constexpr DWORD kCarry = 0x0001;
+
+enum Command : BYTE {
+  kIoctlInput = 3,
+  kDeviceOpen = 13,
+  kDeviceClose = 14,
+  kReadLong = 128,
+  kPlayAudio = 132,
+  kStopAudio = 133,
+};
+
+WORD Get16(std::span<const BYTE> b, size_t at) { return static_cast<WORD>(b[at] | (b[at + 1] << 8)); }
+DWORD Get32(std::span<const BYTE> b, size_t at) { return Get16(b, at) | (static_cast<DWORD>(Get16(b, at + 2)) << 16); }
+void Put16(std::span<BYTE> b, size_t at, WORD v) {
+  b[at] = LOBYTE(v);
+  b[at + 1] = HIBYTE(v);
+}
+void Put32(std::span<BYTE> b, size_t at, DWORD v) {
+  Put16(b, at, LOWORD(v));
+  Put16(b, at + 2, HIWORD(v));
+}
+
+// Red Book address as the driver delivers it: frame, second, minute, 0.
+DWORD RedBook(int32_t sector) {
+  const int32_t t = sector + kPregapFrames;
+  const int32_t minute = t / 4500;
+  const int32_t second = t % 4500 / 75;
+  return static_cast<DWORD>(t % 75) | (static_cast<DWORD>(second) << 8) | (static_cast<DWORD>(minute) << 16);
+}
+
+int32_t FromRedBook(DWORD address) {
+  return static_cast<int32_t>((address >> 16) & 0xFF) * 4500 + static_cast<int32_t>((address >> 8) & 0xFF) * 75 +
+         static_cast<int32_t>(address & 0xFF) - kPregapFrames;
+}
+
+size_t HeaderLength(BYTE command) {
+  switch (command) {
+    case kIoctlInput:
+      return 26;
+    case kReadLong:
+      return 27;
+    case kPlayAudio:
+    case kStopAudio:
+      return 22;
+    default:
+      return 13;
+  }
+}
+
+DWORD Now(DriverState& state) {
+  if (state.clock) return state.clock();
+  using namespace std::chrono;
+  return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// Work for the audio output, done after the state's lock is released: the
+// output's own thread may be waiting for that lock in a frame read.
+struct OutputAction {
+  bool stop = false;
+  bool start = false;
+  int32_t first = 0;
+  int32_t count = 0;
+};
+
+class Request {
+ public:
+  Request(DriverState& state, std::span<BYTE> header, OutputAction& action)
+      : state_(state), header_(header), action_(action) {}
+
+  DeviceError Answer() {
+    switch (header_[2]) {
+      case kIoctlInput:
+        return IoctlInput();
+      case kReadLong:
+        return ReadLong();
+      case kPlayAudio:
+        return PlayAudio();
+      case kStopAudio:
+        return StopAudio();
+      case kDeviceOpen:
+      case kDeviceClose:
+        return DeviceError::None;
+      default:
+        return DeviceError::UnknownCommand;
+    }
+  }
+
+ private:
+  DeviceError LoadDisc() {
+    EnsureConfigured(state_);
+    if (state_.backend->TakeMediaChange()) return DeviceError::InvalidDiskChange;
+    return state_.backend->ReadDisc(disc_);
+  }
+
+  DeviceError IoctlInput() {
+    const WORD offset = Get16(header_, 14);
+    const WORD segment = Get16(header_, 16);
+    const WORD length = Get16(header_, 18);
+    auto control = dpmi::RealModeBytes(segment, offset, length);
+    if (control.empty()) return DeviceError::BadLength;
+    const BYTE code = control[0];
+    const size_t needed = code == 1 ? 6 : code == 8 ? 5 : code == 10 || code == 11 ? 7 : 0;
+    if (needed == 0) return DeviceError::UnknownCommand;
+    if (control.size() < needed) return DeviceError::BadLength;
+    if (const DeviceError error = LoadDisc(); error != DeviceError::None) return error;
+    switch (code) {
+      case 1: {
+        const int32_t head = HeadPosition();
+        if (control[1] > 1) return DeviceError::UnknownCommand;
+        Put32(control, 2, control[1] == 1 ? RedBook(head) : static_cast<DWORD>(head));
+        return DeviceError::None;
+      }
+      case 8:
+        // Counted from the very start of the disc (its two-second pregap
+        // included), so the sector of the address it makes is the lead-out.
+        Put32(control, 1, static_cast<DWORD>(disc_.leadOut + kPregapFrames));
+        return DeviceError::None;
+      case 10:
+        control[1] = static_cast<BYTE>(disc_.first);
+        control[2] = static_cast<BYTE>(disc_.last);
+        Put32(control, 3, RedBook(disc_.leadOut));
+        return DeviceError::None;
+      default: {
+        const Track* track = disc_.Find(control[1]);
+        if (!track) return DeviceError::SectorNotFound;
+        Put32(control, 2, RedBook(track->start));
+        control[6] = track->control;
+        return DeviceError::None;
+      }
+    }
+  }
+
+  int32_t HeadPosition() {
+    if (state_.drivePlays)
+      if (auto position = state_.backend->HeadPosition()) return *position;
+    return state_.head.Position(Now(state_));
+  }
+
+  DeviceError ReadLong() {
+    const BYTE mode = header_[13];
+    const WORD offset = Get16(header_, 14);
+    const WORD segment = Get16(header_, 16);
+    const WORD count = Get16(header_, 18);
+    const DWORD start = Get32(header_, 20);
+    const BYTE readMode = header_[24];
+    if (mode > 1 || readMode > 1) return DeviceError::UnknownCommand;
+    const int32_t sector = mode == 1 ? FromRedBook(start) : static_cast<int32_t>(start);
+    const DWORD size = readMode == 1 ? kFrameBytes : kCookedBytes;
+    auto target = dpmi::RealModeBytes(segment, offset, count * size);
+    if (target.empty() && count > 0) return DeviceError::GeneralFailure;
+    if (const DeviceError error = LoadDisc(); error != DeviceError::None) return error;
+    // Reading ends audio play, as on a drive.
+    StopPlaying();
+    if (count == 0) return DeviceError::None;
+    if (sector < -kPregapFrames || sector >= disc_.leadOut) return DeviceError::SectorNotFound;
+    if (readMode == 0) return state_.backend->ReadCooked(sector, target);
+    return state_.backend->ReadRaw(sector, target);
+  }
+
+  DeviceError PlayAudio() {
+    const BYTE mode = header_[13];
+    const DWORD start = Get32(header_, 14);
+    const int32_t count = static_cast<int32_t>(Get32(header_, 18));
+    if (mode > 1) return DeviceError::UnknownCommand;
+    const int32_t sector = mode == 1 ? FromRedBook(start) : static_cast<int32_t>(start);
+    if (const DeviceError error = LoadDisc(); error != DeviceError::None) return error;
+    if (count <= 0) return DeviceError::None;
+    if (sector < -kPregapFrames || sector >= disc_.leadOut) return DeviceError::SectorNotFound;
+    const int32_t frames = std::min(count, disc_.leadOut - sector);
+    StopPlaying();
+    switch (state_.backend->Play(sector, frames)) {
+      case AudioControl::Failed:
+        return DeviceError::GeneralFailure;
+      case AudioControl::Done:
+        state_.drivePlays = true;
+        break;
+      case AudioControl::Unsupported:
+        action_.start = true;
+        action_.first = sector;
+        action_.count = frames;
+        break;
+    }
+    state_.head.Play(sector, frames, Now(state_));
+    return DeviceError::None;
+  }
+
+  DeviceError StopAudio() {
+    if (const DeviceError error = LoadDisc(); error != DeviceError::None) return error;
+    StopPlaying();
+    return DeviceError::None;
+  }
+
+  void StopPlaying() {
+    const DWORD now = Now(state_);
+    if (!state_.head.Playing(now) && !state_.drivePlays) return;
+    if (state_.drivePlays) {
+      if (auto position = state_.backend->HeadPosition()) state_.head.Play(*position, 0, now);
+      state_.backend->Stop();
+      state_.drivePlays = false;
+    }
+    state_.head.Stop(now);
+    action_.stop = true;
+  }
+
+  DriverState& state_;
+  std::span<BYTE> header_;
+  OutputAction& action_;
+  Disc disc_;
+};
+
+bool ReadFrames(int32_t sector, std::span<BYTE> out) {
+  DriverState& state = State();
+  std::lock_guard lock(state.mutex);
+  if (!state.backend || out.size() % kFrameBytes != 0) return false;
+  Disc disc;
+  if (state.backend->ReadDisc(disc) != DeviceError::None) return false;
+  if (sector < -kPregapFrames || sector >= disc.leadOut) return false;
+  return state.backend->ReadRaw(sector, out) == DeviceError::None;
+}
+
+void Observe(DriverState& state, WORD segment, WORD offset, std::span<const BYTE> header) {
+  if (!state.observer) return;
+  ReceivedRequest received{segment, offset, {header.begin(), header.end()}, {}};
+  if (header[2] == kIoctlInput && header.size() >= 20) {
+    auto control = dpmi::RealModeBytes(Get16(header, 16), Get16(header, 14), Get16(header, 18));
+    received.control.assign(control.begin(), control.end());
+  }
+  state.observer(received);
+}
+
+void SendDeviceRequest(WORD segment, WORD offset) {
+  DriverState& state = State();
+  OutputAction action;
+  std::shared_ptr<AudioOutput> output;
+  {
+    std::lock_guard lock(state.mutex);
+    auto header = dpmi::RealModeBytes(segment, offset, 13);
+    if (header.empty()) return;
+    if (auto full = dpmi::RealModeBytes(segment, offset, HeaderLength(header[2])); !full.empty()) header = full;
+    Observe(state, segment, offset, header);
+    DeviceError error = DeviceError::None;
+    if (header.size() < HeaderLength(header[2])) {
+      error = DeviceError::BadLength;
+    } else {
+      error = Request(state, header, action).Answer();
+    }
+    WORD status = kStatusDone;
+    if (error != DeviceError::None) status |= kStatusError | static_cast<WORD>(error);
+    if (state.head.Playing(Now(state))) status |= kStatusBusy;
+    header[1] = 0;  // sub-unit: the stand-in serves one drive
+    Put16(header, 3, status);
+    output = state.output;
+  }
+  if (!output) return;
+  if (action.stop || action.start) output->Stop();
+  if (action.start) output->Start(ReadFrames, action.first, action.count);
+}
+
+void Multiplex(RealModeCallBlock& call) {
+  DriverState& state = State();
+  switch (LOWORD(call.eax)) {
+    case 0x1500: {
+      std::lock_guard lock(state.mutex);
+      call.ebx = (call.ebx & 0xFFFF0000) | 1;
+      call.ecx = (call.ecx & 0xFFFF0000) | static_cast<WORD>(state.letter);
+      return;
+    }
+    case 0x1510: {
+      int letter;
+      {
+        std::lock_guard lock(state.mutex);
+        letter = state.letter;
+      }
+      if (LOWORD(call.ecx) != letter) {
+        call.eax = (call.eax & 0xFFFF0000) | kInvalidDrive;
+        call.flags |= kCarry;
+        return;
+      }
+      call.flags &= ~kCarry;
+      SendDeviceRequest(call.es, LOWORD(call.ebx));
+      return;
+    }
+    default:
+      return;  // other multiplex functions are not ours
+  }
+}
+
+// The stand-in hooks its interrupt when the layer loads, as the DOS
+// extension hooks it at boot.
+[[maybe_unused]] const bool installed = (InstallDriver(), true);
+
+}  // namespace
+
+DriverState& State() {
+  static DriverState state;
+  return state;
+}
+
+void InstallDriver() { dpmi::HookInterrupt(0x2F, Multiplex); }
+
+void SetDriveLetter(int index) {
+  std::lock_guard lock(State().mutex);
+  State().letter = index;
+}
+
+int DriveLetter() {
+  std::lock_guard lock(State().mutex);
+  return State().letter;
+}
+
+std::shared_ptr<AudioOutput> SetAudioOutput(std::shared_ptr<AudioOutput> output) {
+  std::shared_ptr<AudioOutput> previous;
+  {
+    std::lock_guard lock(State().mutex);
+    previous = State().output;
+    State().output = std::move(output);
+  }
+  if (previous) previous->Stop();
+  return previous;
+}
+
+Clock SetClock(Clock clock) {
+  std::lock_guard lock(State().mutex);
+  std::swap(State().clock, clock);
+  return clock;
+}
+
+RequestObserver SetRequestObserver(RequestObserver observer) {
+  std::lock_guard lock(State().mutex);
+  std::swap(State().observer, observer);
+  return observer;
+}
+
+}  // namespace platform::mscdex

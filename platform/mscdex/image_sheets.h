@@ -1,0 +1,31 @@
+// What our layer reads from an image's own text file before libcdio opens
+// it: the data file a cue sheet names (libcdio 2.1 opens the file named
+// like the cue with ".bin" instead), and the byte order of each track of a
+// cue sheet or a cdrdao TOC file (raw TOC data files are big-endian).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::mscdex {
+
+struct SheetFile {
+  std::string hostPath;  // resolved beside the sheet, case-insensitively
+  bool bigEndian = false;
+};
+
+struct SheetInfo {
+  std::vector<SheetFile> files;    // in the order the sheet names them
+  std::vector<bool> bigEndianTrack;  // by track number (index 0 unused)
+};
+
+// nullopt with `error` set when the sheet cannot be read or names a data
+// file that does not exist.
+std::optional<SheetInfo> ReadCueSheet(const std::string& cuePath, std::string& error);
+std::optional<SheetInfo> ReadTocSheet(const std::string& tocPath, std::string& error);
+
+// Splits a sheet line into words; double-quoted words keep their blanks.
+std::vector<std::string> SheetWords(const std::string& line);
+
+}  // namespace platform::mscdex
