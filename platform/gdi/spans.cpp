@@ -1,0 +1,94 @@
+#include "spans.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::gdi {
+
+const SpanList* Rows::At(int y) const {
+  if (y < top || y >= Bottom()) return nullptr;
+  return &rows[y - top];
+}
+
+SpanList IntersectSpans(const SpanList& a, const SpanList& b) {
+  SpanList out;
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    int x0 = std::max(a[i].x0, b[j].x0), x1 = std::min(a[i].x1, b[j].x1);
+    if (x0 < x1) out.push_back({x0, x1});
+    if (a[i].x1 < b[j].x1)
+      ++i;
+    else
+      ++j;
+  }
+  return out;
+}
+
+SpanList SubtractSpans(const SpanList& a, const SpanList& b) {
+  SpanList out;
+  size_t j = 0;
+  for (Span s : a) {
+    int x = s.x0;
+    while (j < b.size() && b[j].x1 <= x) ++j;
+    size_t k = j;
+    while (k < b.size() && b[k].x0 < s.x1) {
+      if (b[k].x0 > x) out.push_back({x, b[k].x0});
+      x = std::max(x, b[k].x1);
+      ++k;
+    }
+    if (x < s.x1) out.push_back({x, s.x1});
+  }
+  return out;
+}
+
+Rows Erode(const Rows& shape) {
+  Rows out;
+  out.top = shape.top;
+  out.rows.resize(shape.rows.size());
+  static const SpanList none;
+  for (size_t i = 0; i < shape.rows.size(); ++i) {
+    SpanList narrowed;
+    for (Span s : shape.rows[i])
+      if (s.x1 - s.x0 > 2) narrowed.push_back({s.x0 + 1, s.x1 - 1});
+    const SpanList& above = i > 0 ? shape.rows[i - 1] : none;
+    const SpanList& below = i + 1 < shape.rows.size() ? shape.rows[i + 1] : none;
+    out.rows[i] = IntersectSpans(IntersectSpans(narrowed, above), below);
+  }
+  return out;
+}
+
+Rows Subtract(const Rows& a, const Rows& b) {
+  Rows out = a;
+  for (size_t i = 0; i < out.rows.size(); ++i)
+    if (const SpanList* other = b.At(out.top + static_cast<int>(i))) out.rows[i] = SubtractSpans(out.rows[i], *other);
+  return out;
+}
+
+void PaintRows(const Painter& painter, const Rows& rows, int rop2, uint32_t color) {
+  for (size_t i = 0; i < rows.rows.size(); ++i) {
+    int y = rows.top + static_cast<int>(i);
+    for (Span s : rows.rows[i]) painter.FillRect(RECT{s.x0, y, s.x1, y + 1}, rop2, color);
+  }
+}
+
+Rows EllipseRows(int l, int t, int r, int b) {
+  Rows out;
+  out.top = t;
+  if (r <= l || b <= t) return out;
+  out.rows.resize(b - t);
+  const double cx = (l + r) / 2.0, cy = (t + b) / 2.0, ax = (r - l) / 2.0, ay = (b - t) / 2.0;
+  for (int y = t; y < b; ++y) {
+    double dy = (y + 0.5 - cy) / ay;
+    double q = 1.0 - dy * dy;
+    if (q < 0) continue;
+    double w = ax * std::sqrt(q);
+    int x0 = static_cast<int>(std::ceil(cx - w - 0.5 - 1e-9));
+    int x1 = static_cast<int>(std::floor(cx + w - 0.5 + 1e-9)) + 1;
+    x0 = std::max(x0, l);
+    x1 = std::min(x1, r);
+    if (x0 < x1) out.rows[y - t].push_back({x0, x1});
+  }
+  return out;
+}
+
+}  // namespace platform::gdi

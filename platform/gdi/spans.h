@@ -1,0 +1,36 @@
+// Filled shapes as rows of pixel spans, the painter's working form for
+// ellipses, chords, pies, rounded rectangles and polygons: a shape's outline
+// is what a one-pixel erosion removes, so outline and interior never
+// overlap and XOR drawing touches every pixel once.
+#pragma once
+
+#include <vector>
+
+#include "painter.h"
+
+namespace platform::gdi {
+
+struct Span {
+  int x0, x1;  // [x0, x1)
+};
+using SpanList = std::vector<Span>;
+
+struct Rows {
+  int top = 0;
+  std::vector<SpanList> rows;
+
+  int Bottom() const { return top + static_cast<int>(rows.size()); }
+  const SpanList* At(int y) const;
+};
+
+SpanList IntersectSpans(const SpanList& a, const SpanList& b);
+SpanList SubtractSpans(const SpanList& a, const SpanList& b);
+// Pixels of `shape` whose four neighbours all belong to it.
+Rows Erode(const Rows& shape);
+Rows Subtract(const Rows& a, const Rows& b);
+void PaintRows(const Painter& painter, const Rows& rows, int rop2, uint32_t color);
+
+// Pixels whose centres lie inside the ellipse inscribed in [l, r) x [t, b).
+Rows EllipseRows(int l, int t, int r, int b);
+
+}  // namespace platform::gdi
