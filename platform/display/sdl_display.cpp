@@ -70,6 +70,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplaySettings& settings, st
   SDL_ShowWindow(d->window_.get());
   SDL_RaiseWindow(d->window_.get());
   SDL_StartTextInput();
+  d->modifiers_ = static_cast<Uint16>(SDL_GetModState());
   d->FitScreenToWindow();
   d->Render();
   return d;

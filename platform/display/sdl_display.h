@@ -82,6 +82,9 @@ class SdlDisplay final : public Display {
   bool woken_ = false;  // a wake event was taken off SDL's queue before Wait saw it
   std::deque<InputEvent> pending_;
   uint16_t buttons_ = 0;
+  // Shift, Ctrl and Alt as of the last key event taken off the queue: SDL's
+  // own state runs ahead of the events still to be translated.
+  Uint16 modifiers_ = 0;
   bool bellShowing_ = false;
   uint32_t bellEnds_ = 0;
 };

@@ -67,7 +67,7 @@ void SdlDisplay::PushMouse(InputKind kind, int windowX, int windowY, MouseButton
   e.y = at.y;
   e.button = button;
   e.wheel = wheel;
-  e.held = Held(SDL_GetModState());
+  e.held = Held(modifiers_);
   pending_.push_back(e);
 }
 
@@ -103,6 +103,7 @@ void SdlDisplay::Translate(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED: Render(); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST: {
+          modifiers_ = static_cast<Uint16>(SDL_GetModState());
           InputEvent focus;
           focus.kind = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ? InputKind::FocusGained : InputKind::FocusLost;
           focus.time = Now();
@@ -137,13 +138,14 @@ void SdlDisplay::Translate(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: TranslateKey(event.key); break;
     case SDL_TEXTINPUT:
-      if (!TypesThroughKey(SDL_GetModState())) TranslateText(event.text.text);
+      if (!TypesThroughKey(modifiers_)) TranslateText(event.text.text);
       break;
     default: break;
   }
 }
 
 void SdlDisplay::TranslateKey(const SDL_KeyboardEvent& key) {
+  modifiers_ = key.keysym.mod;
   const UINT vk = VirtualKeyOf(key.keysym);
   if (vk == 0) return;
   InputEvent e;
@@ -167,7 +169,7 @@ void SdlDisplay::TranslateKey(const SDL_KeyboardEvent& key) {
 }
 
 void SdlDisplay::TranslateText(const char* utf8) {
-  const uint16_t held = Held(SDL_GetModState());
+  const uint16_t held = Held(modifiers_);
   for (char c : Utf8ToCp1252(utf8)) {
     InputEvent typed;
     typed.kind = InputKind::Char;
