@@ -1,0 +1,104 @@
+// The matching rule as the engine defines it, the shared skipping rule of
+// the vector kernels, and the choice of kernel for this CPU.
+#include "processing/stretch_match.h"
+
+#include "processing/timeexpand.h"
+
+namespace stretch {
+
+namespace {
+
+// D(o): the mean absolute difference of every eighth sample, in the
+// engine's own integer steps.
+int32_t ScalarDifference(const signed char* reference, const signed char* block, int offset, int length) {
+  int32_t sum = 0;
+  const int points = length / 8;
+  for (int i = 0; i < points; ++i) {
+    const int16_t difference = static_cast<int16_t>(block[offset + 8 * i] - reference[8 * i]);
+    sum += difference < 0 ? -difference : difference;
+  }
+  return ((8 * sum) / length) >> 3;
+}
+
+}  // namespace
+
+int FindBestOffsetScalar(const signed char* reference, const signed char* block, int range, int length) {
+  if (length < 1) return 0;
+  int32_t minimum = ScalarDifference(reference, block, 0, length);
+  int32_t maximum = minimum;
+  int best = 0;
+  int offset = 1;
+  while (offset < range && minimum != 0) {
+    const int32_t m = ScalarDifference(reference, block, offset, length);
+    if (m > maximum) maximum = m;
+    if (m < minimum) {
+      minimum = m;
+      best = offset;
+    }
+    if (minimum != 0 && m > minimum + (2 * (maximum - minimum)) / 3 && offset > 50)
+      offset += 5;
+    else
+      offset += 1;
+  }
+  return best;
+}
+
+OffsetSearch::OffsetSearch(int range, int length)
+    : range_(range), divisor_(((uint64_t{1} << 32) + static_cast<uint64_t>(length) - 1) / static_cast<uint64_t>(length)) {}
+
+bool OffsetSearch::Feed(int first, int count, const uint16_t* sums) {
+  const int end = first + count;
+  if (next_ == 0 && first == 0 && count > 0) {
+    minimum_ = maximum_ = Difference(sums[0]);
+    best_ = 0;
+    next_ = 1;
+  }
+  while (next_ < range_ && minimum_ != 0 && next_ < end) {
+    const int32_t m = Difference(sums[next_ - first]);
+    if (m > maximum_) maximum_ = m;
+    if (m < minimum_) {
+      minimum_ = m;
+      best_ = next_;
+    }
+    if (minimum_ != 0 && m > minimum_ + (2 * (maximum_ - minimum_)) / 3 && next_ > 50)
+      next_ += 5;
+    else
+      next_ += 1;
+  }
+  done_ = next_ >= range_ || minimum_ == 0;
+  return !done_;
+}
+
+bool MatchKernelAvailable(MatchKernel kernel) {
+  switch (kernel) {
+    case MatchKernel::Scalar:
+      return true;
+    case MatchKernel::Avx2:
+#if defined(__x86_64__) || defined(__i386__)
+      return __builtin_cpu_supports("avx2");
+#else
+      return false;
+#endif
+  }
+  return false;
+}
+
+MatchKernel PreferredMatchKernel() {
+  static const MatchKernel preferred =
+      MatchKernelAvailable(MatchKernel::Avx2) ? MatchKernel::Avx2 : MatchKernel::Scalar;
+  return preferred;
+}
+
+int FindBestOffsetWith(MatchKernel kernel, const signed char* reference, const signed char* block, int range,
+                       int length) {
+  const bool vectorFits = length >= 8 && range >= 1 && range <= kVectorMaxRange && length / 8 <= kVectorMaxPoints;
+  if (kernel == MatchKernel::Avx2 && vectorFits && MatchKernelAvailable(kernel))
+    return detail::FindBestOffsetAvx2(reference, block, range, length);
+  return FindBestOffsetScalar(reference, block, range, length);
+}
+
+}  // namespace stretch
+
+int FindBestOffset(const signed char* reference, const signed char* block, int range, int length) {
+  return stretch::FindBestOffsetWith(stretch::PreferredMatchKernel(), reference, block, range, length);
+}

@@ -1,0 +1,203 @@
+// TimeExpandFile: reads the input block by block, each block starting one
+// hop after the last, finds where it best continues what was written,
+// cross-fades it in and writes half a frame per block. Integer arithmetic
+// throughout, so the output is the same on every machine.
+#include "processing/timeexpand.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/kernel.h"
+#include "platform/msgbox.h"
+#include "platform/user.h"
+#include "processing/stretch_fade.h"
+#include "processing/stretch_io.h"
+#include "processing/stretch_layout.h"
+#include "trakdisc/riffhead.h"
+#include "velkat10/progress.h"
+
+namespace {
+
+struct QualityMode {
+  INT16 frameLength;
+  INT16 grade;
+};
+
+constexpr QualityMode kQualityModes[9] = {
+    {1000, 100}, {1000, 300}, {1000, 800}, {2000, 300}, {2000, 600},
+    {2000, 1600}, {500, 200}, {500, 400}, {500, 800},
+};
+
+INT16 frameLength = 1000;
+INT16 modeGrade = 100;
+
+constexpr DWORD kWorkBufferSize = 8192;
+// The I/O windows: large enough that a pass almost never touches the file.
+constexpr DWORD kIoBufferSize = 262144;
+
+// Allocated on the first run and kept: the engine relies on the block
+// buffer keeping its bytes between passes (a short read at the end of the
+// input leaves the previous block's bytes behind them).
+struct WorkBuffers {
+  HGLOBAL handles[5] = {};
+  signed char* block = nullptr;
+  signed char* tail = nullptr;
+  signed char* output = nullptr;
+  BYTE* input = nullptr;
+  BYTE* collected = nullptr;
+  RiffWaveHeader header{};
+};
+
+WorkBuffers work;
+
+void* AllocateLocked(HGLOBAL& handle, DWORD bytes) {
+  handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+  if (!handle) return nullptr;
+  void* p = GlobalLock(handle);
+  if (!p) {
+    GlobalFree(handle);
+    handle = 0;
+  }
+  return p;
+}
+
+bool AllocateWorkBuffers() {
+  if (work.block) return true;
+  const DWORD sizes[5] = {kWorkBufferSize, kWorkBufferSize, kWorkBufferSize, kIoBufferSize, kIoBufferSize};
+  void* blocks[5] = {};
+  for (int i = 0; i < 5; ++i) {
+    blocks[i] = AllocateLocked(work.handles[i], sizes[i]);
+    if (!blocks[i]) {
+      for (int j = 0; j < i; ++j) {
+        GlobalUnlock(work.handles[j]);
+        GlobalFree(work.handles[j]);
+        work.handles[j] = 0;
+      }
+      return false;
+    }
+  }
+  work.block = static_cast<signed char*>(blocks[0]);
+  work.tail = static_cast<signed char*>(blocks[1]);
+  work.output = static_cast<signed char*>(blocks[2]);
+  work.input = static_cast<BYTE*>(blocks[3]);
+  work.collected = static_cast<BYTE*>(blocks[4]);
+  return true;
+}
+
+void FileMessage(LPCSTR format, LPCSTR path) {
+  char text[1100];
+  wsprintf(text, format, path);
+  MessageBox(0, text, "File Error", MB_OK);
+}
+
+void RatioMessage(HWND owner, LPCSTR format, INT16 ratio) {
+  char text[200];
+  wsprintf(text, format, static_cast<int>(ratio));
+  MessageBox(owner, text, "Time expansion", MB_OK | MB_ICONEXCLAMATION);
+}
+
+// The output would be created over the input while it is read, losing it.
+bool SameFile(LPCSTR a, LPCSTR b) {
+  const auto hostA = platform::ResolvePath(a);
+  const auto hostB = platform::ResolvePath(b);
+  return hostA && hostB && *hostA == *hostB;
+}
+
+}  // namespace
+
+void SelectQualityMode(UINT index) {
+  if (index > 8) return;
+  frameLength = kQualityModes[index].frameLength;
+  modeGrade = kQualityModes[index].grade;
+}
+
+INT16 TimeExpandFrameLength() { return frameLength; }
+INT16 TimeExpandModeGrade() { return modeGrade; }
+
+int TimeExpandFile(HWND owner, LPCSTR outputPath, LPCSTR inputPath, INT16 ratio) {
+  const LONG n = frameLength;
+  const LONG half = n / 2;
+  if (ratio <= 0) {
+    RatioMessage(owner, "Can't expand by %d %%: the ratio must be greater than 0 %%.", ratio);
+    return 0;
+  }
+  const LONG hop = ((n * 100) / ratio) / 2;
+  if (hop == 0) {
+    RatioMessage(owner, "Can't expand by %d %% in this quality mode: the ratio is too large.", ratio);
+    return 0;
+  }
+
+  const HFILE in = _lopen(inputPath, OF_READ);
+  if (in == HFILE_ERROR) {
+    FileMessage("Can't open %s for reading!", inputPath);
+    return 0;
+  }
+  if (SameFile(inputPath, outputPath)) {
+    FileMessage("Can't write %s: it is the file being expanded!", outputPath);
+    _lclose(in);
+    return 0;
+  }
+  if (!AllocateWorkBuffers()) {
+    MessageBox(owner, "Not enough memory for the time expansion.", "Time expansion", MB_OK | MB_ICONSTOP);
+    _lclose(in);
+    return 0;
+  }
+  const HFILE out = _lcreat(outputPath, 0);
+  if (out == HFILE_ERROR) {
+    FileMessage("Can't open %s for writing!", outputPath);
+    _lclose(in);
+    return 0;
+  }
+  const HCURSOR previousCursor = SetCursor(LoadCursor(0, IDC_WAIT));
+
+  _lread(in, &work.header, sizeof work.header);
+  const LONG fileLength = _llseek(in, 0, 2);
+  const stretch::InputLayout layout = stretch::FindInputLayout(in, work.header, fileLength);
+  const LONG total = static_cast<LONG>(layout.dataLength) - 2 * n;
+
+  stretch::InputWindow input{in, work.input, static_cast<LONG>(kIoBufferSize)};
+  if (layout.dataChunkFound) input.limit = layout.dataOffset + static_cast<LONG>(layout.dataLength);
+  stretch::OutputCollector output{out, work.collected, static_cast<LONG>(kIoBufferSize)};
+
+  input.ReadAt(layout.dataOffset, work.output, n);
+  output.Write(&work.header, sizeof work.header);
+  output.Write(work.output, half);
+  std::memcpy(work.tail, work.output + half, static_cast<size_t>(n - half));
+  stretch::FlipSign(work.tail, n - half);
+
+  LONG k = 0;
+  LONG pos = 0;
+  INITSLIDER(owner, "Time expansion", "We are on air...");
+  do {
+    if (!NEXTSLIDE(pos, total)) {
+      MessageBox(owner, "File created until user-break but not completly saved ...", "User-break",
+                 MB_OK | MB_ICONSTOP);
+      break;
+    }
+    pos = static_cast<LONG>(static_cast<DWORD>(hop) * static_cast<DWORD>(k));
+    ++k;
+    input.ReadAt(layout.dataOffset + pos, work.block, 2 * n);
+    stretch::FlipSign(work.block, 2 * n);
+    const int d = FindBestOffset(work.tail, work.block, half, half);
+    CrossFade(work.output, work.block + d, work.tail, half);
+    std::memcpy(work.tail, work.block + d + half, static_cast<size_t>(n - half));
+    stretch::FlipSign(work.output, half);
+    output.Write(work.output, half);
+  } while (pos < total && !output.failed);
+
+  const LONG length = output.Position();
+  INITRIFFHEAD(&work.header, length, layout.channels, layout.sampleRate, layout.bitsPerSample);
+  output.Flush();
+  if (!output.failed && (_llseek(out, 0, 0) != 0 || _lwrite(out, &work.header, sizeof work.header) != sizeof work.header))
+    output.failed = true;
+
+  _lclose(in);
+  _lclose(out);
+  EXITSLIDER();
+  SetCursor(previousCursor);
+  if (output.failed) {
+    FileMessage("Can't write %s!", outputPath);
+    return 0;
+  }
+  return 1;
+}

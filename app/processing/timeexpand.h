@@ -1,0 +1,28 @@
+// The time expansion engine: makes a sound on disk longer without changing
+// its pitch, by matching and cross-fading overlapping blocks, and writes the
+// result as a new WAVE file. Works on files, not on the sound in memory.
+#pragma once
+
+#include "platform/windef.h"
+
+// Sets the frame length N from a quality mode 0..8; any other index
+// (taken as unsigned, so also -1) leaves it as it is.
+void SelectQualityMode(UINT index);
+
+// The frame length N the next run uses (1000 at start).
+INT16 TimeExpandFrameLength();
+
+// The second number of the selected mode; kept with N, read by nothing.
+INT16 TimeExpandModeGrade();
+
+// Stretches inputPath into outputPath by ratio percent (200 doubles the
+// length). Returns 1 when an output file was produced, also after a user
+// break; 0 when nothing was produced. Shows its failures in message boxes.
+int TimeExpandFile(HWND owner, LPCSTR outputPath, LPCSTR inputPath, INT16 ratio);
+
+// The offset 0..range-1 at which block best matches reference over length
+// samples (signed bytes); every eighth sample is compared.
+int FindBestOffset(const signed char* reference, const signed char* block, int range, int length);
+
+// Writes n samples fading outgoing out and incoming in.
+void CrossFade(signed char* destination, const signed char* incoming, const signed char* outgoing, int n);

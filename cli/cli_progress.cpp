@@ -1,0 +1,108 @@
+// The terminal binding of the progress protocol: one line on standard
+// error with a bar, the percentage and the time left, redrawn a few times a
+// second. Ctrl-C asks the running operation to stop, so it can still finish
+// its file; a second Ctrl-C ends the program at once.
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "cli_common.h"
+#include "velkat10/progress.h"
+
+namespace cli {
+
+namespace {
+
+volatile sig_atomic_t interrupted = 0;
+
+void OnInterrupt(int) {
+  if (interrupted) {
+    signal(SIGINT, SIG_DFL);
+    raise(SIGINT);
+    return;
+  }
+  interrupted = 1;
+  velkat10::RequestProgressStop();
+}
+
+using Clock = std::chrono::steady_clock;
+
+class TerminalProgress : public velkat10::ProgressReporter {
+ public:
+  explicit TerminalProgress(bool draw) : draw_(draw) {}
+
+  LONG Begin(HWND, LPCSTR caption, LPCSTR text) override {
+    // A Ctrl-C that came before the operation opened its progress still counts.
+    if (interrupted) velkat10::RequestProgressStop();
+    label_ = caption && *caption ? caption : (text ? text : "");
+    start_ = Clock::now();
+    lastDraw_ = start_ - std::chrono::seconds(1);
+    steps_ = 0;
+    shown_ = false;
+    return static_cast<LONG>(std::chrono::duration_cast<std::chrono::milliseconds>(start_.time_since_epoch()).count());
+  }
+
+  bool Step(LONG done, LONG total) override {
+    // The clock is read every 64th step only: engines step thousands of
+    // times a second.
+    if (!draw_ || (steps_++ & 63) != 0) return true;
+    const auto now = Clock::now();
+    if (now - lastDraw_ < std::chrono::milliseconds(100)) return true;
+    lastDraw_ = now;
+    const double fraction = total > 0 ? std::clamp(static_cast<double>(done) / total, 0.0, 1.0) : 0.0;
+    Draw(fraction, std::chrono::duration<double>(now - start_).count());
+    return true;
+  }
+
+  void End() override {
+    if (shown_) std::fprintf(stderr, "\r\033[K");
+    std::fflush(stderr);
+    shown_ = false;
+  }
+
+ private:
+  void Draw(double fraction, double elapsed) {
+    constexpr int kWidth = 30;
+    const int filled = static_cast<int>(fraction * kWidth);
+    std::string bar(static_cast<size_t>(filled), '#');
+    bar.append(static_cast<size_t>(kWidth - filled), '.');
+    std::string left = "";
+    if (fraction > 0.01 && elapsed > 0.3) {
+      const long seconds = std::lround(elapsed * (1.0 - fraction) / fraction);
+      char text[32];
+      std::snprintf(text, sizeof text, "  %ld:%02ld left", seconds / 60, seconds % 60);
+      left = text;
+    }
+    std::fprintf(stderr, "\r%s [%s] %3d%%%s\033[K", label_.c_str(), bar.c_str(), static_cast<int>(fraction * 100),
+                 left.c_str());
+    std::fflush(stderr);
+    shown_ = true;
+  }
+
+  bool draw_;
+  std::string label_;
+  Clock::time_point start_, lastDraw_;
+  unsigned steps_ = 0;
+  bool shown_ = false;
+};
+
+}  // namespace
+
+void BindProgress(bool quiet) {
+  velkat10::SetProgressReporter(std::make_shared<TerminalProgress>(!quiet && isatty(STDERR_FILENO)));
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+bool Interrupted() { return interrupted != 0; }
+
+}  // namespace cli

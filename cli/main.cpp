@@ -1,0 +1,57 @@
+// morvelo-cli: the program's engines on host files, from a terminal.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cd_command.h"
+#include "cli_common.h"
+#include "commands.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: morvelo-cli COMMAND [ARGUMENTS]\n"
+    "\n"
+    "Work on sound files from a terminal.\n"
+    "\n"
+    "Commands:\n"
+    "  stretch   make a WAVE file slower without changing its pitch\n"
+    "  filter    band-pass filter an 8-bit WAVE file\n"
+    "  optimize  raise a quiet 8-bit WAVE file to full level\n"
+    "  info      show the format and length of a WAVE file\n"
+    "  convert   convert a sound file to PCM WAVE\n"
+    "  cd        copy audio from a CD\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help  show this help (after a command: that command's help)\n"
+    "\n"
+    "Run 'morvelo-cli COMMAND --help' for a command's arguments.\n"
+    "Exit status: 0 success, 1 failure, 2 bad usage.\n";
+
+struct Command {
+  const char* name;
+  int (*run)(int, char**);
+};
+
+const Command kCommands[] = {
+    {"stretch", cli::RunStretch}, {"filter", cli::RunFilter},   {"optimize", cli::RunOptimize},
+    {"info", cli::RunInfo},       {"convert", cli::RunConvert}, {"cd", RunCdCommand},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs(kUsage, stderr);
+    return cli::kExitUsage;
+  }
+  const std::string word = argv[1];
+  if (word == "-h" || word == "--help" || word == "help") {
+    std::fputs(kUsage, stdout);
+    return cli::kExitSuccess;
+  }
+  for (const Command& command : kCommands)
+    if (word == command.name) return command.run(argc - 2, argv + 2);
+  std::fprintf(stderr, "morvelo-cli: unknown command '%s'\nTry 'morvelo-cli --help'.\n", word.c_str());
+  return cli::kExitUsage;
+}
