@@ -1,7 +1,8 @@
 // Real drives and disc images through libcdio. Our layer works around
 // libcdio 2.1's habits with images: the BIN/CUE driver opens the file named
 // like the cue with ".bin" (we read the FILE line ourselves and point
-// libcdio at that file), a read that crosses the lead-out reports success
+// libcdio at that file), the TOC driver looks for data files in the current
+// folder (we hand it the sheet with absolute names), a read that crosses the lead-out reports success
 // with part of the buffer unfilled (we never ask past the lead-out), TOC
 // images keep big-endian samples (we swap them), and images answer no audio
 // control (the stand-in plays them through its own head).
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "backend.h"
@@ -37,22 +39,21 @@ bool HasExtension(const std::string& path, const char* extension) {
   return strcasecmp(ext.c_str(), extension) == 0;
 }
 
-// A private folder holding "image.cue" and "image.bin" links, so libcdio's
-// guess of the data file's name comes out right.
-class LinkFolder {
+// A private folder for what libcdio is given in place of the user's files:
+// "image.cue" and "image.bin" links, so its guess of the data file's name
+// comes out right, or a TOC file naming its data files by absolute path.
+class ImageFolder {
  public:
-  LinkFolder() = default;
-  LinkFolder(const LinkFolder&) = delete;
-  LinkFolder& operator=(const LinkFolder&) = delete;
-  ~LinkFolder() {
+  ImageFolder() = default;
+  ImageFolder(const ImageFolder&) = delete;
+  ImageFolder& operator=(const ImageFolder&) = delete;
+  ~ImageFolder() {
     std::error_code ignored;
     if (!folder_.empty()) fs::remove_all(folder_, ignored);
   }
 
-  std::optional<std::string> Make(const std::string& cue, const std::string& bin) {
-    std::string pattern = (fs::temp_directory_path() / "morvelo-cue-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return std::nullopt;
-    folder_ = pattern;
+  std::optional<std::string> LinkCue(const std::string& cue, const std::string& bin) {
+    if (!Create()) return std::nullopt;
     std::error_code error;
     fs::create_symlink(fs::absolute(cue), folder_ / "image.cue", error);
     if (!error) fs::create_symlink(fs::absolute(bin), folder_ / "image.bin", error);
@@ -60,7 +61,24 @@ class LinkFolder {
     return (folder_ / "image.cue").string();
   }
 
+  std::optional<std::string> WriteToc(const std::string& text) {
+    if (!Create()) return std::nullopt;
+    const fs::path toc = folder_ / "image.toc";
+    std::FILE* out = std::fopen(toc.c_str(), "w");
+    if (!out) return std::nullopt;
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (std::fclose(out) != 0 || !written) return std::nullopt;
+    return toc.string();
+  }
+
  private:
+  bool Create() {
+    std::string pattern = (fs::temp_directory_path() / "morvelo-image-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return false;
+    folder_ = pattern;
+    return true;
+  }
+
   fs::path folder_;
 };
 
@@ -74,7 +92,7 @@ class Libcdio final : public DriveBackend {
   Libcdio(std::string source, std::string description, bool device)
       : source_(std::move(source)), description_(std::move(description)), device_(device) {}
 
-  std::unique_ptr<LinkFolder> links;
+  std::unique_ptr<ImageFolder> folder;
   std::vector<bool> bigEndianTrack;
   driver_id_t driver = DRIVER_DEVICE;
 
@@ -218,11 +236,11 @@ std::unique_ptr<DriveBackend> OpenImage(const std::string& path, std::string& er
       error = path + ": cue sheets with more than one data file are not supported";
       return nullptr;
     }
-    auto links = std::make_unique<LinkFolder>();
+    auto folder = std::make_unique<ImageFolder>();
     const fs::path guessed = fs::path(path).replace_extension(".bin");
     std::error_code same;
     if (!fs::equivalent(guessed, sheet->files.front().hostPath, same)) {
-      auto linked = links->Make(path, sheet->files.front().hostPath);
+      auto linked = folder->LinkCue(path, sheet->files.front().hostPath);
       if (!linked) {
         error = path + ": cannot prepare the image for reading";
         return nullptr;
@@ -231,12 +249,19 @@ std::unique_ptr<DriveBackend> OpenImage(const std::string& path, std::string& er
     }
     backend = std::make_unique<Libcdio>(opened, "image " + path, false);
     backend->driver = DRIVER_BINCUE;
-    backend->links = std::move(links);
+    backend->folder = std::move(folder);
   } else if (HasExtension(path, ".toc")) {
     sheet = ReadTocSheet(path, error);
     if (!sheet) return nullptr;
-    backend = std::make_unique<Libcdio>(opened, "image " + path, false);
+    auto folder = std::make_unique<ImageFolder>();
+    auto written = folder->WriteToc(sheet->absoluteText);
+    if (!written) {
+      error = path + ": cannot prepare the image for reading";
+      return nullptr;
+    }
+    backend = std::make_unique<Libcdio>(*written, "image " + path, false);
     backend->driver = DRIVER_CDRDAO;
+    backend->folder = std::move(folder);
   } else if (HasExtension(path, ".nrg")) {
     backend = std::make_unique<Libcdio>(opened, "image " + path, false);
     backend->driver = DRIVER_NRG;

@@ -118,7 +118,11 @@ std::optional<SheetInfo> ReadTocSheet(const std::string& tocPath, std::string& e
   bool inTrack = false;
   for (const std::string& line : *lines) {
     const auto words = SheetWords(line.substr(0, line.find("//")));
-    if (words.empty()) continue;
+    std::string kept = line;
+    if (words.empty()) {
+      info.absoluteText += kept + "\n";
+      continue;
+    }
     const std::string keyword = Upper(words[0]);
     if (keyword == "TRACK") {
       inTrack = true;
@@ -136,7 +140,12 @@ std::optional<SheetInfo> ReadTocSheet(const std::string& tocPath, std::string& e
         if (Upper(words[w]) == "SWAP") bigEndian = !bigEndian;
       info.bigEndianTrack.back() = bigEndian;
       info.files.push_back({*resolved, bigEndian});
+      const std::string quoted = "\"" + words[1] + "\"";
+      const size_t at = kept.find(quoted);
+      const std::string absolute = "\"" + fs::absolute(*resolved).string() + "\"";
+      if (at != std::string::npos) kept.replace(at, quoted.size(), absolute);
     }
+    info.absoluteText += kept + "\n";
   }
   return info;
 }

@@ -1,7 +1,8 @@
 // What our layer reads from an image's own text file before libcdio opens
 // it: the data file a cue sheet names (libcdio 2.1 opens the file named
 // like the cue with ".bin" instead), and the byte order of each track of a
-// cue sheet or a cdrdao TOC file (raw TOC data files are big-endian).
+// cue sheet or a cdrdao TOC file (raw TOC data files are big-endian),
+// and the TOC file's data files by absolute path.
 #pragma once
 
 #include <optional>
@@ -16,8 +17,12 @@ struct SheetFile {
 };
 
 struct SheetInfo {
-  std::vector<SheetFile> files;    // in the order the sheet names them
+  std::vector<SheetFile> files;      // in the order the sheet names them
   std::vector<bool> bigEndianTrack;  // by track number (index 0 unused)
+  // TOC files only: the sheet with every data file named by its absolute
+  // path (libcdio looks for relative names in the current folder, not
+  // beside the sheet).
+  std::string absoluteText;
 };
 
 // nullopt with `error` set when the sheet cannot be read or names a data
