@@ -171,7 +171,8 @@ std::shared_ptr<FontInstance> FontInstance::Get(const LOGFONT& log) {
     }
     double ys = emPx / upem, xs = xEmPx / upem;
     m.ascent = static_cast<int>(std::lround(winAscent * ys));
-    m.descent = static_cast<int>(std::lround(winDescent * ys));
+    // A cell height asked for is the cell height given.
+    m.descent = cell ? cell - m.ascent : static_cast<int>(std::lround(winDescent * ys));
     m.height = m.ascent + m.descent;
     m.internalLeading = std::max(0, m.height - static_cast<int>(std::lround(emPx)));
     double lineGap = face->height - (face->ascender - face->descender);

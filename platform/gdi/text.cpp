@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gdi_font.h"
 #include "tools.h"
 
 namespace platform::gdi {
@@ -276,3 +277,14 @@ LONG TabbedTextOut(HDC dc, int x, int y, LPCSTR text, int count, int tabCount, c
   DrawRun(*d, x, y, run, nullptr, nullptr, &tabs);
   return MAKELONG(w, m.height);
 }
+
+namespace platform {
+
+std::string ResolvedFontFamily(HFONT font) {
+  auto* f = Get<FontObject>(font);
+  if (!f) return "";
+  if (!f->instance) f->instance = FontInstance::Get(f->log);
+  return f->instance->Family();
+}
+
+}  // namespace platform
