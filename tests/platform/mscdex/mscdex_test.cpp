@@ -342,6 +342,29 @@ TEST_F(StandInTest, SimulatedFaults) {
   EXPECT_EQ(ReadLong(0, 2), 0x8102);
 }
 
+#ifdef MORVELO_DEMODISC
+TEST_F(StandInTest, DemoDiscHoldsThreeDistinctSoundingTracks) {
+  ASSERT_EQ(Use(MORVELO_DEMODISC), "");
+  EXPECT_EQ(Ioctl({10}, 7), 0x0100);
+  ASSERT_EQ(control.bytes[1], 1);
+  ASSERT_EQ(control.bytes[2], 3);
+  std::vector<std::vector<BYTE>> middles;
+  for (int t = 1; t <= 3; ++t) {
+    Ioctl({11, static_cast<BYTE>(t)}, 7);
+    const DWORD start = Get32(control.bytes + 2);
+    const int32_t sector = static_cast<int32_t>((start >> 16) * 4500 + ((start >> 8) & 0xFF) * 75 + (start & 0xFF)) - 150;
+    ASSERT_EQ(ReadLong(sector + 300, 26), 0x0100);
+    middles.push_back(Buffer(26));
+    double energy = 0;
+    for (size_t i = 0; i + 1 < middles.back().size(); i += 2)
+      energy += std::abs(static_cast<int16_t>(middles.back()[i] | middles.back()[i + 1] << 8));
+    EXPECT_GT(energy / (middles.back().size() / 2), 500.0) << "track " << t << " sounds";
+  }
+  EXPECT_NE(middles[0], middles[1]);
+  EXPECT_NE(middles[1], middles[2]);
+}
+#endif
+
 TEST(SourceTextTest, ParsesEveryForm) {
   struct Case {
     const char* text;
