@@ -1,0 +1,25 @@
+// Library start-up and exit, and the release of its shared drawing memory.
+#include "library_state.h"
+#include "velkat10/velkat10.h"
+
+extern "C" {
+
+// Start-up: the four control classes under the library's own instance;
+// the library does not load unless all four are there.
+int WINAPI LibMain(HINSTANCE instance, WORD, WORD, LPSTR) {
+  velkat10::SetLibraryInstance(instance);
+  return REGISTERVELBUT(instance) && REGISTERVELTEXT(instance) && REGISTERVELDECO(instance) &&
+         REGISTERVELNUMEDIT(instance);
+}
+
+void WINAPI VELKATFREEALLMEM(void) {
+  FREEBACKPIC();
+  FREEBACKGND();
+}
+
+int WINAPI WEP(int) {
+  VELKATFREEALLMEM();
+  return 1;
+}
+
+}  // extern "C"
