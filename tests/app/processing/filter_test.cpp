@@ -1,0 +1,307 @@
+// Band-pass filter: the coefficient design and its shifts, the integer
+// sample loop on hand-checked sections, the refused edges, progress and
+// the user break.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "morvelo/test_support.h"
+#include "processing/filter.h"
+#include "velkat10/progress.h"
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+struct Recorder : velkat10::ProgressReporter {
+  LONG Begin(HWND owner, LPCSTR caption, LPCSTR text) override {
+    begins.push_back({owner, caption ? caption : "", text ? text : ""});
+    return 0;
+  }
+  bool Step(LONG done, LONG total) override {
+    steps.emplace_back(done, total);
+    return static_cast<int>(steps.size()) != stopAtStep;
+  }
+  void End() override { ++ends; }
+  struct Begun {
+    HWND owner;
+    std::string caption, text;
+  };
+  std::vector<Begun> begins;
+  std::vector<std::pair<LONG, LONG>> steps;
+  int ends = 0;
+  int stopAtStep = 0;  // 1-based step that asks to stop; 0: none
+};
+
+class FilterTest : public morvelo::test::TempRoot {
+ protected:
+  void SetUp() override {
+    TempRoot::SetUp();
+    previous_ = velkat10::SetProgressReporter(progress);
+  }
+  void TearDown() override {
+    velkat10::SetProgressReporter(previous_);
+    TempRoot::TearDown();
+  }
+  std::shared_ptr<Recorder> progress = std::make_shared<Recorder>();
+
+ private:
+  std::shared_ptr<velkat10::ProgressReporter> previous_;
+};
+
+Bytes Noise(size_t n, unsigned seed) {
+  std::mt19937 random(seed);
+  Bytes bytes(n);
+  for (auto& b : bytes) b = static_cast<BYTE>(random() & 0xFF);
+  return bytes;
+}
+
+FilterSection Section(Bytes& samples, INT16 B, INT16 A1, INT16 A2, WORD sB, WORD sA1, WORD sA2) {
+  FilterSection s{};
+  s.samples = samples.data();
+  s.count = static_cast<LONG>(samples.size());
+  s.B = B;
+  s.A1 = A1;
+  s.A2 = A2;
+  s.sB = sB;
+  s.sA1 = sA1;
+  s.sA2 = sA2;
+  s.o = 14;
+  s.bias = 8192;
+  return s;
+}
+
+TEST(FilterDesign, ThePresetEdgesGiveTheKnownShifts) {
+  struct Case {
+    FilterKind kind;
+    INT16 cutoff;
+    WORD sB, sA1, sA2, o;
+  };
+  const Case cases[] = {
+      {FilterKind::LowPass, 800, 7, 0, 1, 14},
+      {FilterKind::HighPass, 100, 1, 0, 1, 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cutoff);
+    FilterSection s{};
+    ASSERT_EQ(DesignFilterSection(c.kind, c.cutoff, 22050, &s), 1);
+    EXPECT_EQ(s.sB, c.sB);
+    EXPECT_EQ(s.sA1, c.sA1);
+    EXPECT_EQ(s.sA2, c.sA2);
+    EXPECT_EQ(s.o, c.o);
+    EXPECT_EQ(s.bias, 8192);
+    EXPECT_LT(s.A1, 0);
+
+    // The mantissas and shifts stand for the section's coefficients, written
+    // here in the other usual form of the bilinear Butterworth section.
+    const double K = std::tan(M_PI * c.cutoff / 22050.0);
+    const double norm = 1.0 + std::sqrt(2.0) * K + K * K;
+    const double b0 = (c.kind == FilterKind::LowPass ? K * K : 1.0) / norm;
+    const double a1 = 2.0 * (K * K - 1.0) / norm;
+    const double a2 = (1.0 - std::sqrt(2.0) * K + K * K) / norm;
+    const struct {
+      INT16 mantissa;
+      WORD shift;
+      double value;
+    } coefficients[] = {{s.B, static_cast<WORD>(s.sB + s.o), b0},
+                        {s.A1, static_cast<WORD>(s.sA1 + s.o), a1},
+                        {s.A2, static_cast<WORD>(s.sA2 + s.o), a2}};
+    for (const auto& k : coefficients) {
+      EXPECT_GE(std::abs(k.mantissa), 16384);
+      EXPECT_NEAR(std::ldexp(k.mantissa, -k.shift), k.value, std::abs(k.value) / 16384.0);
+    }
+  }
+}
+
+TEST(FilterDesign, EdgesWithNoUsableFilterAreRefused) {
+  struct Case {
+    INT16 cutoff;
+    WORD rate;
+    WORD designed;
+  };
+  const Case cases[] = {
+      {0, 22050, 0},    {-100, 22050, 0}, {11025, 22050, 0}, {30000, 22050, 0}, {1, 22050, 1},
+      {11024, 22050, 1}, {5512, 22048, 1}, {1, 2, 0},         {1, 0, 0},         {1, 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cutoff << " Hz at " << c.rate);
+    for (FilterKind kind : {FilterKind::LowPass, FilterKind::HighPass}) {
+      FilterSection s{};
+      EXPECT_EQ(DesignFilterSection(kind, c.cutoff, c.rate, &s), c.designed);
+    }
+  }
+  EXPECT_EQ(HighestFilterEdge(22050), 11024);
+  EXPECT_EQ(HighestFilterEdge(0), 0);
+}
+
+TEST_F(FilterTest, TheSampleLoopOnHandCheckedSections) {
+  // An impulse (one byte of 128 among 127s, which centre to 0) at index 4.
+  const Bytes impulse = {127, 127, 127, 127, 128, 127, 127, 127, 127};
+  struct Case {
+    const char* name;
+    FilterKind kind;
+    Bytes input;
+    INT16 B, A1, A2;
+    WORD sB, sA1, sA2;
+    Bytes expected;
+  };
+  const Case cases[] = {
+      // y = x[i-2] + 2x[i-1] + x[i]: 256, 512, 256, stored four places back.
+      {"low-pass feed-forward", FilterKind::LowPass, impulse, 16384, 0, 0, 0, 0, 0,
+       {128, 129, 128, 127, 127, 127, 127, 127, 127}},
+      // y = x[i-2] - 2x[i-1] + x[i]: -512 shifts arithmetically to -2.
+      {"high-pass feed-forward", FilterKind::HighPass, impulse, 16384, 0, 0, 0, 0, 0,
+       {128, 125, 128, 127, 127, 127, 127, 127, 127}},
+      {"extra shift of the B terms", FilterKind::HighPass, impulse, 16384, 0, 0, 1, 0, 0,
+       {127, 126, 127, 127, 127, 127, 127, 127, 127}},
+      // y = ff + y[i-1] - y[i-2]/2: 256, 768, 896, 512, 64.
+      {"feedback", FilterKind::LowPass, impulse, 16384, -16384, 16384, 0, 0, 1,
+       {128, 130, 130, 129, 127, 127, 127, 127, 127}},
+      // 4 x 32768 = 131072 gives 512 + 127: the low 8 bits, no saturation.
+      {"results wrap", FilterKind::LowPass, {255, 255, 255, 255, 255, 255}, 16384, 0, 0, 0, 0, 0,
+       {127, 127, 255, 255, 255, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes samples = c.input;
+    FilterSection s = Section(samples, c.B, c.A1, c.A2, c.sB, c.sA1, c.sA2);
+    EXPECT_EQ(RunFilterSection(c.kind, &s, 0), 1);
+    EXPECT_EQ(samples, c.expected);
+  }
+}
+
+TEST_F(FilterTest, ShortSoundsChangeOnlyWhatTheDelayAllows) {
+  for (size_t length = 0; length <= 5; ++length) {
+    SCOPED_TRACE(length);
+    Bytes samples(length, 127);
+    if (length == 5) samples[4] = 128;
+    Bytes expected = samples;
+    if (length == 5) expected[0] = 128;  // y of sample 4 lands on byte 0
+    FilterSection s = Section(samples, 16384, 0, 0, 0, 0, 0);
+    EXPECT_EQ(RunFilterSection(FilterKind::LowPass, &s, 0), 1);
+    EXPECT_EQ(samples, expected);
+  }
+  EXPECT_EQ(progress->begins.size(), 4u);  // from two samples on, a pass opens the progress window
+
+  Bytes four = {10, 200, 30, 240};
+  EXPECT_EQ(BandPassFilter(0, four.data(), 4, 100, 800, 22050), 1);
+  EXPECT_EQ(four, (Bytes{10, 200, 30, 240}));
+}
+
+TEST_F(FilterTest, AConstantAt128PassesTheLowPassUnchanged) {
+  Bytes samples(5000, 128);
+  FilterSection s{};
+  ASSERT_EQ(DesignFilterSection(FilterKind::LowPass, 800, 22050, &s), 1);
+  s.samples = samples.data();
+  s.count = static_cast<LONG>(samples.size());
+  EXPECT_EQ(RunFilterSection(FilterKind::LowPass, &s, 0), 1);
+  EXPECT_EQ(samples, Bytes(5000, 128));
+}
+
+TEST_F(FilterTest, BothPassesRunWithTheirProgressAndKeepTheLastFourBytes) {
+  const Bytes input = Noise(3000, 1);
+  Bytes samples = input;
+  const HWND owner = 42;
+  ASSERT_EQ(BandPassFilter(owner, samples.data(), 3000, 100, 800, 22050), 1);
+
+  EXPECT_TRUE(Boxes().empty());
+  ASSERT_EQ(progress->begins.size(), 2u);
+  EXPECT_EQ(progress->begins[0].owner, owner);
+  EXPECT_EQ(progress->begins[0].caption, "Filtering");
+  EXPECT_EQ(progress->begins[0].text, "Lowpass filtering...");
+  EXPECT_EQ(progress->begins[1].caption, "Filtering");
+  EXPECT_EQ(progress->begins[1].text, "Highpass filtering...");
+  EXPECT_EQ(progress->ends, 2);
+  const std::vector<std::pair<LONG, LONG>> steps = {{512, 3000},  {1024, 3000}, {1536, 3000}, {2048, 3000},
+                                                    {2560, 3000}, {1024, 3000}, {2048, 3000}};
+  EXPECT_EQ(progress->steps, steps);
+  EXPECT_EQ(Bytes(samples.end() - 4, samples.end()), Bytes(input.end() - 4, input.end()));
+
+  // The same as the two sections run by hand, the high-pass on the low-pass result.
+  Bytes byHand = input;
+  FilterSection low{}, high{};
+  ASSERT_EQ(DesignFilterSection(FilterKind::LowPass, 800, 22050, &low), 1);
+  ASSERT_EQ(DesignFilterSection(FilterKind::HighPass, 100, 22050, &high), 1);
+  low.samples = high.samples = byHand.data();
+  low.count = high.count = 3000;
+  RunFilterSection(FilterKind::LowPass, &low, owner);
+  const Bytes afterLow = byHand;
+  EXPECT_EQ(Bytes(afterLow.end() - 4, afterLow.end()), Bytes(input.end() - 4, input.end()));
+  RunFilterSection(FilterKind::HighPass, &high, owner);
+  EXPECT_EQ(byHand, samples);
+  EXPECT_NE(afterLow, input);
+  EXPECT_NE(samples, afterLow);
+}
+
+TEST_F(FilterTest, AUserBreakKeepsWhatWasStoredAndTheHighPassStillRuns) {
+  const Bytes input = Noise(4000, 2);
+  Bytes full = input;
+  FilterSection s{};
+  ASSERT_EQ(DesignFilterSection(FilterKind::LowPass, 800, 22050, &s), 1);
+  s.samples = full.data();
+  s.count = 4000;
+  ASSERT_EQ(RunFilterSection(FilterKind::LowPass, &s, 0), 1);
+
+  // Stop at the second report (sample 1024): bytes up to 1019 are filtered.
+  progress->stopAtStep = 7 + 2;  // after the seven reports of the full run above
+  Bytes broken = input;
+  s.samples = broken.data();
+  const HWND owner = 9;
+  EXPECT_EQ(RunFilterSection(FilterKind::LowPass, &s, owner), 0);
+  EXPECT_EQ(Bytes(broken.begin(), broken.begin() + 1020), Bytes(full.begin(), full.begin() + 1020));
+  EXPECT_EQ(Bytes(broken.begin() + 1020, broken.end()), Bytes(input.begin() + 1020, input.end()));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "Filtering interrupted. File saved anyway");
+  EXPECT_EQ(Boxes()[0].caption, "Filtering");
+  EXPECT_EQ(Boxes()[0].owner, owner);
+  EXPECT_EQ(Boxes()[0].type, MB_OK | MB_ICONINFORMATION);
+  EXPECT_EQ(progress->ends, 2);
+
+  // Through the band pass: the message, then the high-pass opens and runs to its end.
+  boxes->Clear();
+  progress->begins.clear();
+  progress->steps.clear();
+  progress->stopAtStep = 1;
+  Bytes band = input;
+  EXPECT_EQ(BandPassFilter(owner, band.data(), 4000, 100, 800, 22050), 1);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "Filtering interrupted. File saved anyway");
+  ASSERT_EQ(progress->begins.size(), 2u);
+  EXPECT_EQ(progress->begins[1].text, "Highpass filtering...");
+  EXPECT_EQ(progress->steps.back(), (std::pair<LONG, LONG>{3072, 4000}));
+}
+
+TEST_F(FilterTest, RefusedEdgesAreShownAndLeaveTheSoundAlone) {
+  struct Case {
+    INT16 lower, upper;
+    WORD rate;
+    const char* message;
+  };
+  const Case cases[] = {
+      {0, 800, 22050, "The filter edges must lie between 1 and 11024 Hz."},
+      {-20, 800, 22050, "The filter edges must lie between 1 and 11024 Hz."},
+      {100, 11025, 22050, "The filter edges must lie between 1 and 11024 Hz."},
+      {100, 0, 22050, "The filter edges must lie between 1 and 11024 Hz."},
+      {100, 800, 2, "No filter can be built for a rate of 2 Hz."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    boxes->Clear();
+    const Bytes input = Noise(600, 3);
+    Bytes samples = input;
+    EXPECT_EQ(BandPassFilter(5, samples.data(), 600, c.lower, c.upper, c.rate), 0);
+    EXPECT_EQ(samples, input);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, c.message);
+    EXPECT_EQ(Boxes()[0].caption, "Filtering");
+    EXPECT_EQ(Boxes()[0].owner, 5);
+    EXPECT_EQ(Boxes()[0].type, MB_OK | MB_ICONEXCLAMATION);
+  }
+  EXPECT_TRUE(progress->begins.empty());
+}
+
+}  // namespace
