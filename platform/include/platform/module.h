@@ -1,0 +1,148 @@
+// Modules: libraries loaded by name from beside the program, exports by
+// name and ordinal, imports bound by ordinal when a module starts, library
+// start-up (LibMain) and exit (WEP), and the program entry called as the OS
+// called it. Every program and library is a module with an instance handle;
+// its resources (resources.h) belong to that handle.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/windef.h"
+
+// LoadLibrary returns values below this for errors.
+constexpr HINSTANCE HINSTANCE_ERROR = 32;
+// LoadLibrary error codes the layer gives.
+constexpr HINSTANCE LOADERR_FILE_NOT_FOUND = 2;
+constexpr HINSTANCE LOADERR_PATH_NOT_FOUND = 3;
+constexpr HINSTANCE LOADERR_INVALID_MODULE = 11;  // not a module the layer can load
+constexpr HINSTANCE LOADERR_INIT_FAILED = 20;     // start-up refused, or an import did not bind
+
+constexpr int WEP_FREE_DLL = 0;
+constexpr int WEP_SYSTEM_EXIT = 1;
+
+// "VELKAT10.DLL", "C:\MORVELO\TRAKDISC.DLL", or a host path to a shared
+// object. A bare name is looked for beside the program, then in the
+// Windows system and Windows directories; NAME.DLL is found as NAME.DLL
+// or name.so, ignoring case.
+HINSTANCE WINAPI LoadLibrary(LPCSTR name);
+void WINAPI FreeLibrary(HINSTANCE module);
+// By name (case-insensitive, exports marked NONAME excluded) or by ordinal
+// (MAKEINTRESOURCE(n)); null when the module does not export it.
+FARPROC WINAPI GetProcAddress(HINSTANCE module, LPCSTR name);
+// By module name ("VELKAT10") or file name ("VELKAT10.DLL"); null gives
+// the program's own module.
+HMODULE WINAPI GetModuleHandle(LPCSTR name);
+int WINAPI GetModuleUsage(HINSTANCE module);
+// The module's file as a DOS path (C:\...), or the host path when no drive
+// holds it; returns the length copied.
+int WINAPI GetModuleFileName(HINSTANCE module, LPSTR buffer, int size);
+// On a flat host a procedure needs no data-segment thunk: the procedure
+// itself is its callable instance.
+FARPROC WINAPI MakeProcInstance(FARPROC proc, HINSTANCE instance);
+void WINAPI FreeProcInstance(FARPROC proc);
+
+namespace platform {
+
+// A loaded executable or shared object, as an opaque identity.
+using ImageId = const void*;
+ImageId ImageOf(const void* address);
+
+// The module of the image that holds `address`, made known to the layer if
+// it is not yet (without running its start-up: for code linked directly).
+HINSTANCE InstanceOf(const void* address);
+// The image of a module; null for an unknown handle.
+ImageId ModuleImage(HINSTANCE module);
+
+// ---- Tables written by the module tool from .def files -----------------------
+
+constexpr WORD kExportResidentName = 0x0001;
+constexpr WORD kExportNoName = 0x0002;  // reachable by ordinal only
+
+struct ExportEntry {
+  WORD ordinal;
+  const char* name;      // the exported name
+  const char* internal;  // the symbol in the image
+  WORD flags;
+};
+
+struct ExportTable {
+  const char* module;       // LIBRARY or NAME of the .def
+  const char* description;  // DESCRIPTION, may be empty
+  const ExportEntry* entries;
+  size_t count;
+};
+
+// Import slots: the generated stubs jump through `*slot`. Before binding the
+// slot holds a procedure that stops the program with a message.
+using ImportSlot = void (*)();
+
+struct ImportEntry {
+  WORD ordinal;
+  const char* name;
+  ImportSlot* slot;
+};
+
+struct ImportTable {
+  const char* module;  // the library, as its .def names it
+  const ImportEntry* entries;
+  size_t count;
+};
+
+// Generated code holds these at namespace scope; the table belongs to the
+// image the object lives in while the image is loaded.
+class ExportRegistration {
+ public:
+  explicit ExportRegistration(const ExportTable& table);
+  ~ExportRegistration();
+  ExportRegistration(const ExportRegistration&) = delete;
+  ExportRegistration& operator=(const ExportRegistration&) = delete;
+
+ private:
+  const ExportTable* table_;
+};
+
+class ImportRegistration {
+ public:
+  explicit ImportRegistration(const ImportTable& table);
+  ~ImportRegistration();
+  ImportRegistration(const ImportRegistration&) = delete;
+  ImportRegistration& operator=(const ImportRegistration&) = delete;
+
+ private:
+  const ImportTable* table_;
+};
+
+// Loads the libraries the module imports from and binds every import slot
+// by ordinal. A missing library or ordinal shows a message box naming the
+// module and the ordinal and returns false. Binding twice is harmless.
+bool BindImports(HINSTANCE module);
+// Frees the libraries BindImports loaded for the module.
+void ReleaseImports(HINSTANCE module);
+
+// Called by an unbound stub: shows which import was called and ends the
+// process.
+[[noreturn]] void ImportCalledUnbound(const char* module, WORD ordinal, const char* name);
+
+// ---- The program entry ----------------------------------------------------------
+
+using WinMainProc = int(PASCAL*)(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show);
+
+// Runs a program as the OS started it: reads PLATFORM.INI and applies its
+// drive map, makes the program a module, binds its imports (a failure ends
+// with exit code 1 after the message), takes the program's lock
+// <root>/run/<MODULE>.lock (held by a running copy: the previous instance is
+// kPreviousInstance), calls winMain with the arguments joined into a
+// command line and SW_SHOWNORMAL, then frees what the imports loaded.
+int RunProgram(WinMainProc winMain, int argc, char** argv);
+
+// What hPrevInstance is when another copy of the program runs.
+constexpr HINSTANCE kPreviousInstance = 0x0038;
+
+// Why the last LoadLibrary failed, for messages.
+const std::string& LastLoadError();
+
+// The host folder of the running program.
+std::string ProgramFolder();
+
+}  // namespace platform
