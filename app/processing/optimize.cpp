@@ -18,13 +18,16 @@ void Optimize8Bit(BYTE FAR* samples, DWORD length) {
     if (distance > peak) peak = distance;
   }
   if (peak >= 120 || peak == 0) return;
+  // The result depends on the byte alone: one division per byte value.
   const INT16 divisor = static_cast<INT16>(peak);
-  for (DWORD i = 0; i < length; ++i) {
-    INT16 c = static_cast<INT16>(static_cast<INT16>((samples[i] - 128) * 128) / divisor);
+  BYTE scaled[256];
+  for (int b = 0; b < 256; ++b) {
+    INT16 c = static_cast<INT16>(static_cast<INT16>((b - 128) * 128) / divisor);
     if (c > 127) c = 127;
     if (c < -128) c = -128;
-    samples[i] = static_cast<BYTE>(c + 128);
+    scaled[b] = static_cast<BYTE>(c + 128);
   }
+  for (DWORD i = 0; i < length; ++i) samples[i] = scaled[samples[i]];
 }
 
 // 16-bit signed little-endian samples: the 8-bit rule scaled by 256. The
