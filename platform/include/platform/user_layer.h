@@ -1,0 +1,35 @@
+// The window layer's own entries, beside the API the programs call: resets
+// and hooks for tests and the GUI harness, and screen presentation.
+#pragma once
+
+#include <functional>
+
+#include "platform/windef.h"
+
+namespace platform {
+
+// Destroys every window, menu, accelerator table, cursor, icon, class,
+// timer and queued message, and forgets focus, capture and key states:
+// a fresh window manager on the current display (tests call it between
+// cases).
+void ResetWindowManager();
+
+// Called for every message a window procedure receives (sent or
+// dispatched), before the procedure runs. The harness's message log uses
+// it; pass an empty function to stop.
+using MessageSpy = std::function<void(HWND, UINT, WPARAM, LPARAM)>;
+void SetMessageSpy(MessageSpy spy);
+
+// Called each time the layer is about to wait for input or time (in
+// GetMessage, WaitMessage, menu tracking and other modal loops).
+void SetIdleHook(std::function<void()> hook);
+
+// Shows what was painted since the last call on the display. The layer
+// does this itself before it waits; long operations that draw without
+// returning to a message loop get it through PeekMessage.
+void PresentScreen();
+
+// Whether `window` is one of the layer's own (the desktop, menus).
+bool IsSystemWindow(HWND window);
+
+}  // namespace platform
