@@ -9,11 +9,13 @@
 #include <cdio/cdio.h>
 #include <cdio/audio.h>
 #include <cdio/logging.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
@@ -82,6 +84,34 @@ class ImageFolder {
   fs::path folder_;
 };
 
+// The data file of a plain BIN/CUE image, read straight into the caller's
+// buffer: libcdio reads such images a sector at a time through its own
+// buffers, which costs a copy of every byte.
+class RawFile {
+ public:
+  explicit RawFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  RawFile(const RawFile&) = delete;
+  RawFile& operator=(const RawFile&) = delete;
+  ~RawFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Open() const { return fd_ >= 0; }
+  bool Read(int32_t sector, std::span<BYTE> out) const {
+    size_t done = 0;
+    const off_t at = static_cast<off_t>(sector) * kFrameBytes;
+    while (done < out.size()) {
+      const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, at + static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+};
+
 struct CdioCloser {
   void operator()(CdIo_t* cdio) const { cdio_destroy(cdio); }
 };
@@ -93,6 +123,7 @@ class Libcdio final : public DriveBackend {
       : source_(std::move(source)), description_(std::move(description)), device_(device) {}
 
   std::unique_ptr<ImageFolder> folder;
+  std::unique_ptr<RawFile> raw;
   std::vector<bool> bigEndianTrack;
   driver_id_t driver = DRIVER_DEVICE;
 
@@ -124,6 +155,11 @@ class Libcdio final : public DriveBackend {
   DeviceError ReadRaw(int32_t sector, std::span<BYTE> out) override {
     if (!cdio_ || !loaded_) return DeviceError::NotReady;
     return ReadWithinDisc(sector, out, disc_.leadOut, [this](int32_t first, std::span<BYTE> part) {
+      if (raw) {
+        if (!raw->Read(first, part)) return DeviceError::ReadFault;
+        SwapBigEndian(first, part);
+        return DeviceError::None;
+      }
       // Chunks keep each request within what drives accept in one command.
       constexpr int32_t kChunk = 32;
       const int32_t count = static_cast<int32_t>(part.size() / kFrameBytes);
@@ -250,6 +286,10 @@ std::unique_ptr<DriveBackend> OpenImage(const std::string& path, std::string& er
     backend = std::make_unique<Libcdio>(opened, "image " + path, false);
     backend->driver = DRIVER_BINCUE;
     backend->folder = std::move(folder);
+    if (sheet->plainRawFile) {
+      auto raw = std::make_unique<RawFile>(sheet->files.front().hostPath);
+      if (raw->Open()) backend->raw = std::move(raw);
+    }
   } else if (HasExtension(path, ".toc")) {
     sheet = ReadTocSheet(path, error);
     if (!sheet) return nullptr;

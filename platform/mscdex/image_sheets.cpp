@@ -79,6 +79,7 @@ std::optional<SheetInfo> ReadCueSheet(const std::string& cuePath, std::string& e
   if (!lines) return std::nullopt;
   SheetInfo info;
   info.bigEndianTrack.push_back(false);
+  bool raw = true;
   for (const std::string& line : *lines) {
     const auto words = SheetWords(line);
     if (words.empty()) continue;
@@ -101,12 +102,17 @@ std::optional<SheetInfo> ReadCueSheet(const std::string& cuePath, std::string& e
       info.files.push_back({*resolved, type == "MOTOROLA"});
     } else if (keyword == "TRACK" && !info.files.empty()) {
       info.bigEndianTrack.push_back(info.files.back().bigEndian);
+      const std::string mode = words.size() > 2 ? Upper(words[2]) : "";
+      if (mode != "AUDIO" && mode != "MODE1/2352" && mode != "MODE2/2352") raw = false;
+    } else if (keyword == "PREGAP" || keyword == "POSTGAP") {
+      raw = false;
     }
   }
   if (info.files.empty()) {
     error = cuePath + ": the cue sheet names no data file";
     return std::nullopt;
   }
+  info.plainRawFile = raw && info.files.size() == 1;
   return info;
 }
 

@@ -19,6 +19,10 @@ struct SheetFile {
 struct SheetInfo {
   std::vector<SheetFile> files;      // in the order the sheet names them
   std::vector<bool> bigEndianTrack;  // by track number (index 0 unused)
+  // Cue sheets only: one data file of whole 2352-byte sectors, with no
+  // gaps the sheet adds that the file does not hold, so sector n of the
+  // disc is at byte n × 2352 of the file.
+  bool plainRawFile = false;
   // TOC files only: the sheet with every data file named by its absolute
   // path (libcdio looks for relative names in the current folder, not
   // beside the sheet).

@@ -95,7 +95,9 @@ TEST_F(ExtractionTest, HundredSectorsFromZeroGive121FramesInFiveReads) {
   EXPECT_EQ(wave.header.bitsPerSample, 16);
   EXPECT_EQ(wave.header.blockAlign, 4);
   for (const auto& r : requests) {
-    if (r.header[2] == 128) EXPECT_EQ(trakdisc::GetWord(r.header.data() + 18), 26);
+    if (r.header[2] == 128) {
+      EXPECT_EQ(trakdisc::GetWord(r.header.data() + 18), 26);
+    }
   }
 
   ASSERT_EQ(progress->begins.size(), 1u);

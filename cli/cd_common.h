@@ -1,0 +1,49 @@
+// Shared pieces of "morvelo-cli cd": choosing the disc the driver stand-in
+// reads, and answering the library's prompts without a person at hand.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "cli_common.h"
+#include "platform/msgbox.h"
+
+namespace cli {
+
+// The options every cd subcommand takes for its source.
+extern const std::vector<std::string> kCdSourceOptions;
+
+// Points the stand-in at --source (a device, an image, or the text forms
+// none / auto / simulated;...), read through the fault model when
+// --simulate-jitter, --seed or --read-errors is given. Prints the problem
+// and returns false when the source cannot be used.
+bool SelectCdSource(const char* command, const Arguments& args);
+
+// Prompts that need an answer (Abort/Retry/Ignore) get Retry up to three
+// times in a row, then `fallback`; every box's text goes to standard
+// error. Progress steps end a row of retries.
+class CdPromptPresenter : public platform::MessageBoxPresenter {
+ public:
+  explicit CdPromptPresenter(int fallback) : fallback_(fallback) {}
+  int Present(const platform::MessageBoxCall& call) override;
+  void Progressed() { retriesInARow_ = 0; }
+  bool Aborted() const { return aborted_; }
+  // Whether a box reported a failure (caption "Error"): no memory, a file
+  // that cannot be created or written.
+  bool Failed() const { return failed_; }
+
+ private:
+  int fallback_;
+  int retriesInARow_ = 0;
+  bool aborted_ = false;
+  bool failed_ = false;
+};
+
+// Binds the presenter and the terminal progress bar, with every progress
+// step passed on to the presenter.
+void BindCdPrompts(const std::shared_ptr<CdPromptPresenter>& presenter, bool quiet);
+
+int RunCdToc(int argc, char** argv);
+int RunCdRip(int argc, char** argv);
+
+}  // namespace cli
