@@ -25,6 +25,9 @@ constexpr MMRESULT MMSYSERR_INVALFLAG = 10;
 constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
 constexpr MMRESULT MMSYSERR_LASTERROR = 11;
 
+// Milliseconds on the display's clock, the one GetTickCount reads.
+DWORD WINAPI timeGetTime();
+
 // ---- Multimedia file I/O ------------------------------------------------------------------------
 
 using FOURCC = DWORD;
