@@ -94,13 +94,16 @@ void CrossFadeWith(MatchKernel kernel, signed char* destination, const signed ch
 }
 
 void FlipSign(void* bytes, int count) {
+  // 32 bytes per step through the compiler's vector type: SSE2 on any
+  // x86-64, whatever else elsewhere.
+  typedef uint8_t Bytes32 __attribute__((vector_size(32)));
   auto* p = static_cast<uint8_t*>(bytes);
   int i = 0;
-  for (; i + 8 <= count; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, p + i, 8);
-    word ^= 0x8080808080808080ull;
-    std::memcpy(p + i, &word, 8);
+  for (; i + 32 <= count; i += 32) {
+    Bytes32 v;
+    std::memcpy(&v, p + i, 32);
+    v ^= 0x80;
+    std::memcpy(p + i, &v, 32);
   }
   for (; i < count; ++i) p[i] ^= 0x80;
 }
