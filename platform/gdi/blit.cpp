@@ -2,6 +2,7 @@
 #include "blit.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "tools.h"
@@ -52,6 +53,26 @@ void TransferBlock(Dc& dest, int x, int y, int width, int height, const SourceBl
   const uint32_t srcBk = src->bkPixel;
   std::vector<uint32_t> buffer;
   const int dx0 = x + painter.Dx(), dy0 = y + painter.Dy();
+  if (rop == 0xCC && convert == Convert::None) {
+    // Plain copies: whole rows of equally wide surfaces go in one block.
+    Surface& to = painter.Target();
+    const RECT d{dx0, dy0, dx0 + width, dy0 + height};
+    for (const RECT& c : painter.Clip().Rects()) {
+      if (c.top >= d.bottom) break;
+      int x0 = std::max(d.left, c.left), x1 = std::min(d.right, c.right);
+      int y0 = std::max(d.top, c.top), y1 = std::min(d.bottom, c.bottom);
+      if (x0 >= x1 || y0 >= y1) continue;
+      const uint32_t* s = from->Row(sy + y0 - dy0) + sx + (x0 - dx0);
+      uint32_t* t = to.Row(y0) + x0;
+      if (x0 == 0 && x1 == to.width && from->width == to.width && sx + (x0 - dx0) == 0) {
+        std::memcpy(t, s, static_cast<size_t>(y1 - y0) * to.width * 4);
+        continue;
+      }
+      for (int row = y0; row < y1; ++row, s += from->width, t += to.width)
+        std::memcpy(t, s, static_cast<size_t>(x1 - x0) * 4);
+    }
+    return;
+  }
   painter.ForEachRun(RECT{x, y, x + width, y + height}, [&](uint32_t* row, int px, int py, int n) {
     const uint32_t* s = from->Row(sy + py - dy0) + sx + (px - dx0);
     if (convert != Convert::None) {

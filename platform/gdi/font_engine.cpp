@@ -6,6 +6,8 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_DRIVER_H
+#include FT_MODULE_H
 #include FT_SIZES_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
@@ -18,11 +20,22 @@
 namespace platform::gdi {
 namespace {
 
+struct FaceKey {
+  std::string file;
+  int index;
+  bool operator<(const FaceKey& o) const { return file != o.file ? file < o.file : index < o.index; }
+};
+
 struct Library {
   FT_Library ft = nullptr;
   bool fontconfig = false;
+  std::map<FaceKey, FT_Face> faces;  // opened once, closed with the library
   Library() {
     if (FT_Init_FreeType(&ft) != 0) ft = nullptr;
+    // The classic bytecode interpreter hints horizontally too, which keeps
+    // small bi-level text as legible as the original display's.
+    FT_UInt v35 = TT_INTERPRETER_VERSION_35;
+    if (ft) FT_Property_Set(ft, "truetype", "interpreter-version", &v35);
     fontconfig = FcInit() == FcTrue;
   }
   ~Library() {
@@ -30,20 +43,18 @@ struct Library {
   }
 };
 
-Library& Lib() {
-  static Library lib;
+// Sizes hold the library alive, so fonts still cached in GDI objects at
+// exit are released before the library whatever the destruction order.
+const std::shared_ptr<Library>& LibPtr() {
+  static const std::shared_ptr<Library> lib = std::make_shared<Library>();
   return lib;
 }
 
-struct FaceKey {
-  std::string file;
-  int index;
-  bool operator<(const FaceKey& o) const { return file != o.file ? file < o.file : index < o.index; }
-};
+Library& Lib() { return *LibPtr(); }
 
-// Opened faces stay open for the life of the process; sizes are per font.
+// Opened faces stay open for the life of the library; sizes are per font.
 FT_Face OpenFace(const FaceKey& key) {
-  static std::map<FaceKey, FT_Face> faces;
+  auto& faces = Lib().faces;
   auto it = faces.find(key);
   if (it != faces.end()) return it->second;
   FT_Face face = nullptr;
@@ -109,6 +120,7 @@ int Round26(FT_Pos v) { return static_cast<int>((v + 32) >> 6); }
 }  // namespace
 
 struct FontInstance::Impl {
+  std::shared_ptr<Library> library = LibPtr();
   FT_Face face = nullptr;
   FT_Size size = nullptr;
   bool antialias = false;

@@ -153,7 +153,7 @@ TEST(Dib, SetDIBitsToDeviceDrawsTheBandItHolds) {
 
 TEST(Dib, MalformedBlocksAreRefused) {
   size_t bits = 0;
-  std::vector<uint8_t> good = Pack({4, false, false, Palette(16), {{0, 1, 2}, {3, 4, 5}}}, &bits);
+  std::vector<uint8_t> good = Pack({4, false, false, Palette(8), {{0, 1, 2}, {3, 4, 5}}}, &bits);
   platform::Surface out;
   ASSERT_TRUE(platform::DecodePackedDib(good, out));
   struct Case {
