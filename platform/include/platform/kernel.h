@@ -131,3 +131,8 @@ std::optional<std::string> ResolvePath(const char* path);
 void FailNextAllocations(int count);
 
 }  // namespace platform
+
+#include "platform/dosdir.h"
+#include "platform/module.h"
+#include "platform/profile.h"
+#include "platform/resources.h"
