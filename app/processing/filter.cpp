@@ -14,18 +14,15 @@ namespace {
 inline LONG Add(LONG a, LONG b) { return static_cast<LONG>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
 inline LONG Sub(LONG a, LONG b) { return static_cast<LONG>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
 inline LONG Mul(LONG a, LONG b) { return static_cast<LONG>(static_cast<int64_t>(a) * b); }
-// An arithmetic shift by the full width or more leaves only the sign.
-inline LONG Shr(LONG v, WORD s) { return s >= 32 ? (v < 0 ? -1 : 0) : v >> s; }
+// An arithmetic shift by the full width or more leaves only the sign, as a
+// shift by 31 does.
+inline LONG Shr(LONG v, WORD s) { return v >> (s < 31 ? s : 31); }
 
 inline LONG Centre(BYTE b) { return (static_cast<LONG>(b) - 127) * 256; }
 
-}  // namespace
-
-WORD RunFilterSection(FilterKind kind, FilterSection FAR* section, HWND owner) {
-  // The warm start needs two samples; a shorter sound stays as it is.
-  if (!section || !section->samples || section->count < 2) return 1;
-
-  const bool lowPass = kind == FilterKind::LowPass;
+// One pass; the kind is a template argument so the loop carries no test of it.
+template <bool lowPass>
+WORD RunPass(FilterSection FAR* section, HWND owner) {
   INITSLIDER(owner, "Filtering", lowPass ? "Lowpass filtering..." : "Highpass filtering...");
 
   BYTE FAR* s = section->samples;
@@ -44,7 +41,11 @@ WORD RunFilterSection(FilterKind kind, FilterSection FAR* section, HWND owner) {
     const LONG x = Centre(s[i]);
     LONG acc = Shr(Mul(B, Add(x2, x)), sB);
     const LONG middle = Shr(Mul(BB, x1), sB);
-    acc = lowPass ? Add(acc, middle) : Sub(acc, middle);
+    if constexpr (lowPass) {
+      acc = Add(acc, middle);
+    } else {
+      acc = Sub(acc, middle);
+    }
     acc = Sub(acc, Shr(Mul(A1, y1), sA1));
     acc = Sub(acc, Shr(Mul(A2, y2), sA2));
     const LONG y = Shr(Add(acc, bias), o);
@@ -62,6 +63,14 @@ WORD RunFilterSection(FilterKind kind, FilterSection FAR* section, HWND owner) {
   }
   EXITSLIDER();
   return 1;
+}
+
+}  // namespace
+
+WORD RunFilterSection(FilterKind kind, FilterSection FAR* section, HWND owner) {
+  // The warm start needs two samples; a shorter sound stays as it is.
+  if (!section || !section->samples || section->count < 2) return 1;
+  return kind == FilterKind::LowPass ? RunPass<true>(section, owner) : RunPass<false>(section, owner);
 }
 
 WORD BandPassFilter(HWND owner, BYTE FAR* samples, LONG count, INT16 lower, INT16 upper, WORD rate) {
