@@ -5,19 +5,27 @@
 namespace trakdisc {
 namespace {
 
-int16_t Sample(const BYTE* at) { return static_cast<int16_t>(at[0] | (at[1] << 8)); }
+int Sample(const BYTE* at) { return static_cast<int16_t>(at[0] | (at[1] << 8)); }
 int HighByte(const BYTE* at) { return static_cast<int8_t>(at[1]); }
 
-void Put16(std::vector<BYTE>& out, int value) {
-  out.push_back(static_cast<BYTE>(value & 0xFF));
-  out.push_back(static_cast<BYTE>((value >> 8) & 0xFF));
+void Put16(BYTE*& out, int value) {
+  *out++ = static_cast<BYTE>(value & 0xFF);
+  *out++ = static_cast<BYTE>((value >> 8) & 0xFF);
 }
 
-void Put8(std::vector<BYTE>& out, int value) { out.push_back(static_cast<BYTE>(value + 128)); }
+void Put8(BYTE*& out, int value) { *out++ = static_cast<BYTE>(value + 128); }
 
+// Calls `emit` with each stride position's pair and an output cursor into
+// `output`, grown by `bytesPerPosition` for every position.
 template <typename Emit>
-void EachPosition(std::span<const BYTE> input, int stride, Emit emit) {
-  for (size_t at = 0; at + 4 <= input.size(); at += static_cast<size_t>(stride)) emit(input.data() + at);
+void EachPosition(std::span<const BYTE> input, int stride, size_t bytesPerPosition, std::vector<BYTE>& output,
+                  Emit emit) {
+  const size_t positions = input.size() >= 4 ? (input.size() - 4) / static_cast<size_t>(stride) + 1 : 0;
+  const size_t start = output.size();
+  output.resize(start + positions * bytesPerPosition);
+  BYTE* out = output.data() + start;
+  const BYTE* pair = input.data();
+  for (size_t i = 0; i < positions; ++i, pair += stride) emit(pair, out);
 }
 
 }  // namespace
@@ -36,44 +44,42 @@ int InputStride(DWORD rate) {
 void ConvertSamples(std::span<const BYTE> input, DWORD rate, INT16 bits, INT16 channelMode, std::vector<BYTE>& out) {
   const int stride = InputStride(rate);
   if (bits == 16) {
-    if (channelMode == Stereo && stride == 4) {
-      out.insert(out.end(), input.begin(), input.begin() + (input.size() & ~size_t{3}));
-      return;
-    }
-    out.reserve(out.size() + input.size() / stride * (channelMode == Stereo ? 4 : 2));
     switch (channelMode) {
       case Mono:
-        return EachPosition(input, stride, [&](const BYTE* p) { Put16(out, (Sample(p) + Sample(p + 2)) >> 1); });
+        return EachPosition(input, stride, 2, out, [](const BYTE* p, BYTE*& o) { Put16(o, (Sample(p) + Sample(p + 2)) >> 1); });
       case MonoPhase:
-        return EachPosition(input, stride, [&](const BYTE* p) { Put16(out, (Sample(p) - Sample(p + 2)) >> 1); });
+        return EachPosition(input, stride, 2, out, [](const BYTE* p, BYTE*& o) { Put16(o, (Sample(p) - Sample(p + 2)) >> 1); });
       case Left:
-        return EachPosition(input, stride, [&](const BYTE* p) { Put16(out, Sample(p)); });
+        return EachPosition(input, stride, 2, out, [](const BYTE* p, BYTE*& o) { Put16(o, Sample(p)); });
       case Right:
-        return EachPosition(input, stride, [&](const BYTE* p) { Put16(out, Sample(p + 2)); });
+        return EachPosition(input, stride, 2, out, [](const BYTE* p, BYTE*& o) { Put16(o, Sample(p + 2)); });
       case Stereo:
-        return EachPosition(input, stride, [&](const BYTE* p) {
-          Put16(out, Sample(p));
-          Put16(out, Sample(p + 2));
+        if (stride == 4) {
+          out.insert(out.end(), input.begin(), input.begin() + (input.size() & ~size_t{3}));
+          return;
+        }
+        return EachPosition(input, stride, 4, out, [](const BYTE* p, BYTE*& o) {
+          Put16(o, Sample(p));
+          Put16(o, Sample(p + 2));
         });
       default:
         return;
     }
   }
   if (bits == 8) {
-    out.reserve(out.size() + input.size() / stride * (channelMode == Stereo ? 2 : 1));
     switch (channelMode) {
       case Mono:
-        return EachPosition(input, stride, [&](const BYTE* p) { Put8(out, (HighByte(p) + HighByte(p + 2)) >> 1); });
+        return EachPosition(input, stride, 1, out, [](const BYTE* p, BYTE*& o) { Put8(o, (HighByte(p) + HighByte(p + 2)) >> 1); });
       case MonoPhase:
-        return EachPosition(input, stride, [&](const BYTE* p) { Put8(out, (HighByte(p) - HighByte(p + 2)) >> 1); });
+        return EachPosition(input, stride, 1, out, [](const BYTE* p, BYTE*& o) { Put8(o, (HighByte(p) - HighByte(p + 2)) >> 1); });
       case Left:
-        return EachPosition(input, stride, [&](const BYTE* p) { Put8(out, HighByte(p)); });
+        return EachPosition(input, stride, 1, out, [](const BYTE* p, BYTE*& o) { Put8(o, HighByte(p)); });
       case Right:
-        return EachPosition(input, stride, [&](const BYTE* p) { Put8(out, HighByte(p + 2)); });
+        return EachPosition(input, stride, 1, out, [](const BYTE* p, BYTE*& o) { Put8(o, HighByte(p + 2)); });
       case Stereo:
-        return EachPosition(input, stride, [&](const BYTE* p) {
-          Put8(out, HighByte(p));
-          Put8(out, HighByte(p + 2));
+        return EachPosition(input, stride, 2, out, [](const BYTE* p, BYTE*& o) {
+          Put8(o, HighByte(p));
+          Put8(o, HighByte(p + 2));
         });
       default:
         return;
