@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstring>
-#include <optional>
 
 #include "dc.h"
 
@@ -13,7 +12,7 @@ namespace {
 constexpr size_t kSlots = 0x10000;
 
 struct Table {
-  std::vector<std::optional<Entry>> slots = std::vector<std::optional<Entry>>(kSlots);
+  std::vector<std::unique_ptr<Entry>> slots = std::vector<std::unique_ptr<Entry>>(kSlots);
   size_t next = 1;  // handles are handed out round the table so a stale one stays invalid for long
   int live = 0;
 };
@@ -82,7 +81,7 @@ HGDIOBJ AddObject(Entry entry) {
     size_t h = t.next;
     t.next = t.next + 1 >= kSlots ? 1 : t.next + 1;
     if (!t.slots[h]) {
-      t.slots[h].emplace(std::move(entry));
+      t.slots[h] = std::make_unique<Entry>(std::move(entry));
       ++t.live;
       return static_cast<HGDIOBJ>(h);
     }
@@ -92,8 +91,7 @@ HGDIOBJ AddObject(Entry entry) {
 
 Entry* Lookup(HGDIOBJ handle) {
   if (handle == 0) return nullptr;
-  auto& slot = TheTable().slots[handle];
-  return slot ? &*slot : nullptr;
+  return TheTable().slots[handle].get();
 }
 
 void RemoveObject(HGDIOBJ handle) {
@@ -186,9 +184,8 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
   if (!brush) return 0;
   LOGBRUSH log = *brush;
-  // Hatches and patterns are drawn as their colour: nothing above the layer
-  // uses them.
-  if (log.lbStyle == BS_HATCHED || log.lbStyle == BS_PATTERN) log.lbStyle = BS_SOLID;
+  // Hatched and pattern brushes are not drawn by this painter (nothing
+  // above the layer uses them): refused rather than faked.
   if (log.lbStyle != BS_SOLID && log.lbStyle != BS_NULL) return 0;
   return AddObject(Entry{BrushObject{log}});
 }

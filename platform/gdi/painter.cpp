@@ -51,12 +51,14 @@ void Painter::PatRect(RECT logical, unsigned rop3, uint32_t pattern) const {
   ForEachRun(logical, [&](uint32_t* row, int, int, int n) { Rop3Row(rop3, row, nullptr, pattern, n); });
 }
 
-void Painter::Coverage(int x, int y, int width, int height, const uint8_t* mask, int pitch, uint32_t color) const {
+void Painter::Coverage(int x, int y, int width, int height, const uint8_t* mask, int pitch, uint32_t color,
+                       bool bilevel) const {
   const uint32_t cr = (color >> 16) & 0xFF, cg = (color >> 8) & 0xFF, cb = color & 0xFF;
   ForEachRun(RECT{x, y, x + width, y + height}, [&](uint32_t* row, int sx, int sy, int n) {
     const uint8_t* m = mask + static_cast<ptrdiff_t>(sy - dy_ - y) * pitch + (sx - dx_ - x);
     for (int i = 0; i < n; ++i) {
       unsigned a = m[i];
+      if (bilevel) a = a >= 128 ? 255 : 0;
       if (a == 0) continue;
       if (a == 255) {
         row[i] = color;

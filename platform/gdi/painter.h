@@ -50,8 +50,10 @@ class Painter {
   // Ternary operation with a pattern colour and no source (PatBlt).
   void PatRect(RECT logical, unsigned rop3, uint32_t pattern) const;
   // Blends a coverage mask (0..255 per pixel, `pitch` bytes a row) with
-  // `color` at logical (x, y); mono masks use only 0 and 255.
-  void Coverage(int x, int y, int width, int height, const uint8_t* mask, int pitch, uint32_t color) const;
+  // `color` at logical (x, y). `bilevel` surfaces (monochrome bitmaps) take
+  // only full pixels: coverage of half or more paints, less does not.
+  void Coverage(int x, int y, int width, int height, const uint8_t* mask, int pitch, uint32_t color,
+                bool bilevel = false) const;
 
   bool Visible(int x, int y) const { return Ok() && clip_->Contains(x + dx_, y + dy_); }
 

@@ -69,7 +69,8 @@ void DrawRun(Dc& dc, int x, int top, std::string_view text, const RECT* clip, co
     }
     const Glyph& g = font.GlyphFor(c);
     if (!g.coverage.empty())
-      painter.Coverage(penX + g.left, baseline - g.top, g.width, g.height, g.coverage.data(), g.width, color);
+      painter.Coverage(penX + g.left, baseline - g.top, g.width, g.height, g.coverage.data(), g.width, color,
+                       dc.Mono());
     penX += dx ? dx[i] : g.advance + dc.state.charExtra;
   }
   const LOGFONT& log = font.Log();

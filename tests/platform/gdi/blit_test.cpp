@@ -12,7 +12,7 @@ using namespace gdi_test;
 
 namespace {
 
-TEST(Blit, TernaryOperationsOnKnownPatterns) {
+TEST(GdiBlit, TernaryOperationsOnKnownPatterns) {
   // Each channel mixes all eight pattern/source/destination bit triples.
   const COLORREF P = RGB(0xF0, 0x0F, 0x3C), S = RGB(0xCC, 0x33, 0x5A), D = RGB(0xAA, 0x55, 0x96);
   using Op = std::function<uint32_t(uint32_t, uint32_t, uint32_t)>;
@@ -56,7 +56,7 @@ TEST(Blit, TernaryOperationsOnKnownPatterns) {
   EXPECT_FALSE(PatBlt(dest.dc(), 0, 0, 1, 1, SRCCOPY));
 }
 
-TEST(Blit, MonochromeAndColourConvertByTextAndBackground) {
+TEST(GdiBlit, MonochromeAndColourConvertByTextAndBackground) {
   const uint8_t bits[] = {0xA0, 0x00, 0x50, 0x00};  // rows "#.#." inverted: 1 = white
   HBITMAP mono = CreateBitmap(4, 2, 1, 1, bits);
   HDC monoDc = CreateCompatibleDC(0);
@@ -88,7 +88,7 @@ TEST(Blit, MonochromeAndColourConvertByTextAndBackground) {
 
 // The footprints of the about box: a monochrome shape pressed into the
 // destination with NOTSRCCOPY, SRCCOPY, SRCAND, MERGEPAINT and SRCPAINT.
-TEST(Blit, EmbossSequenceShadesTheShapeEdges) {
+TEST(GdiBlit, EmbossSequenceShadesTheShapeEdges) {
   const int w = 3, h = 3, x = 3, y = 3;
   Canvas box(9, 9, RGB(192, 192, 192));
   HBITMAP shape = CreateBitmap(w, h, 1, 1, nullptr);  // all black
@@ -118,7 +118,7 @@ TEST(Blit, EmbossSequenceShadesTheShapeEdges) {
   DeleteObject(shape);
 }
 
-TEST(Blit, OverlappingCopyOnOneSurfaceDoesNotSmear) {
+TEST(GdiBlit, OverlappingCopyOnOneSurfaceDoesNotSmear) {
   Canvas canvas(5, 1);
   const COLORREF colours[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 0), RGB(0, 0, 0)};
   for (int i = 0; i < 5; ++i) SetPixel(canvas.dc(), i, 0, colours[i]);
@@ -128,7 +128,7 @@ TEST(Blit, OverlappingCopyOnOneSurfaceDoesNotSmear) {
   EXPECT_EQ(canvas.Pic(), "rgbyy");
 }
 
-TEST(Blit, ClippingLimitsTheDestinationOnly) {
+TEST(GdiBlit, ClippingLimitsTheDestinationOnly) {
   Canvas source(6, 4, RGB(255, 0, 0));
   Canvas dest(6, 4);
   HDC dc = dest.dc();
@@ -154,7 +154,7 @@ TEST(Blit, ClippingLimitsTheDestinationOnly) {
   EXPECT_EQ(target.Pic(), Rows({"....", ".bb.", ".bb.", "...."}));
 }
 
-TEST(Blit, StretchModesDecideWhatShrinkingKeeps) {
+TEST(GdiBlit, StretchModesDecideWhatShrinkingKeeps) {
   Canvas source(4, 1);
   SetPixel(source.dc(), 0, 0, RGB(0, 0, 0));
   SetPixel(source.dc(), 3, 0, RGB(0, 0, 0));  // "#..#"

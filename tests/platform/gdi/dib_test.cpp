@@ -88,7 +88,7 @@ int Show(HDC dc, const std::vector<uint8_t>& dib, size_t bits, int x, int y, int
                        reinterpret_cast<const BITMAPINFO*>(dib.data()), DIB_RGB_COLORS, rop);
 }
 
-TEST(Dib, EveryDepthAndHeaderDecodes) {
+TEST(GdiDib, EveryDepthAndHeaderDecodes) {
   // Top row red green blue black, bottom row yellow cyan magenta white
   // (indices into kColours); the 1-bit case uses its two colours.
   const std::vector<std::vector<int>> four = {{0, 1, 2, 6}, {3, 4, 5, 7}};
@@ -120,7 +120,7 @@ TEST(Dib, EveryDepthAndHeaderDecodes) {
   }
 }
 
-TEST(Dib, StretchAndSourceRectangles) {
+TEST(GdiDib, StretchAndSourceRectangles) {
   size_t bits = 0;
   std::vector<uint8_t> dib = Pack({8, false, false, Palette(8), {{0, 1}, {2, 3}}}, &bits);
   Canvas canvas(4, 4);
@@ -138,7 +138,7 @@ TEST(Dib, StretchAndSourceRectangles) {
   EXPECT_EQ(one.At(0, 0), RGB(255, 0, 0));
 }
 
-TEST(Dib, SetDIBitsToDeviceDrawsTheBandItHolds) {
+TEST(GdiDib, SetDIBitsToDeviceDrawsTheBandItHolds) {
   size_t bits = 0;
   std::vector<uint8_t> dib = Pack({8, false, false, Palette(8), {{0, 0}, {1, 1}, {2, 2}}}, &bits);
   const auto* info = reinterpret_cast<const BITMAPINFO*>(dib.data());
@@ -151,7 +151,7 @@ TEST(Dib, SetDIBitsToDeviceDrawsTheBandItHolds) {
   EXPECT_EQ(canvas.Pic(), Rows({"rr", "gg", "bb"}));
 }
 
-TEST(Dib, MalformedBlocksAreRefused) {
+TEST(GdiDib, MalformedBlocksAreRefused) {
   size_t bits = 0;
   std::vector<uint8_t> good = Pack({4, false, false, Palette(8), {{0, 1, 2}, {3, 4, 5}}}, &bits);
   platform::Surface out;
@@ -194,7 +194,7 @@ TEST(Dib, MalformedBlocksAreRefused) {
   EXPECT_EQ(Show(canvas.dc(), bad, bits, 0, 0, 2, 2, 0, 0, 2, 2), 0);
 }
 
-TEST(Dib, BlackAndWhiteImagesBecomeMonochromeBitmaps) {
+TEST(GdiDib, BlackAndWhiteImagesBecomeMonochromeBitmaps) {
   const std::vector<std::vector<int>> rows = {{0, 1}, {1, 0}};
   std::vector<uint8_t> bw = Pack({1, false, false, {RGB(0, 0, 0), RGB(255, 255, 255)}, rows});
   std::vector<uint8_t> tinted = Pack({1, false, false, {RGB(255, 0, 0), RGB(255, 255, 255)}, rows});

@@ -15,7 +15,7 @@ void Line(HDC dc, int x1, int y1, int x2, int y2) {
   LineTo(dc, x2, y2);
 }
 
-TEST(Lines, EndPointIsNotPainted) {
+TEST(GdiLines, EndPointIsNotPainted) {
   struct Case {
     POINT from, to;
     std::string picture;
@@ -40,7 +40,7 @@ TEST(Lines, EndPointIsNotPainted) {
 
 // The two-ring etched frame the status bar and waveform view draw: strokes
 // joined end to start, each end point left to the next stroke.
-TEST(Lines, EtchedFramePixels) {
+TEST(GdiLines, EtchedFramePixels) {
   Canvas canvas(6, 5, RGB(192, 192, 192));
   HDC dc = canvas.dc();
   auto ring = [&](int l, int t, int r, int b, COLORREF upperLeft, COLORREF lowerRight) {
@@ -60,7 +60,7 @@ TEST(Lines, EtchedFramePixels) {
   EXPECT_EQ(canvas.Pic(), Rows({".....#", ".###.#", ".#--.#", ".#...#", ".#####"}));
 }
 
-TEST(Lines, AllSixteenBinaryModes) {
+TEST(GdiLines, AllSixteenBinaryModes) {
   const COLORREF penColor = RGB(0x3C, 0xA5, 0x0F), destColor = RGB(0x55, 0x0F, 0xF0);
   using Op = std::function<uint32_t(uint32_t, uint32_t)>;
   struct Case {
@@ -103,7 +103,7 @@ TEST(Lines, AllSixteenBinaryModes) {
 
 // The selection band of the waveform view: drawn once it shows, drawn
 // again it is gone, whatever lies beneath.
-TEST(Lines, XorStrokesDrawnTwiceVanish) {
+TEST(GdiLines, XorStrokesDrawnTwiceVanish) {
   Canvas canvas(12, 9);
   HDC dc = canvas.dc();
   for (int y = 0; y < 9; ++y)
@@ -134,7 +134,7 @@ TEST(Lines, XorStrokesDrawnTwiceVanish) {
   EXPECT_EQ(square.Pic(), Rows({"#####", "#...#", "#...#", "#...#", "#####"}));
 }
 
-TEST(Lines, NullPenDrawsNothingButMoves) {
+TEST(GdiLines, NullPenDrawsNothingButMoves) {
   Canvas canvas(4, 2);
   HDC dc = canvas.dc();
   SelectObject(dc, GetStockObject(NULL_PEN));

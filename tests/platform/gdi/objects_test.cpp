@@ -10,7 +10,7 @@ using namespace gdi_test;
 
 namespace {
 
-TEST(Objects, StaleAndForeignHandlesFailSafely) {
+TEST(GdiObjects, StaleAndForeignHandlesFailSafely) {
   const int live = platform::LiveGdiObjectCount();
   HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
   HBRUSH brush = CreateSolidBrush(RGB(4, 5, 6));
@@ -29,6 +29,10 @@ TEST(Objects, StaleAndForeignHandlesFailSafely) {
   EXPECT_FALSE(DeleteObject(pen));  // already gone
   EXPECT_EQ(GetObject(pen, sizeof lp, &lp), 0);
   EXPECT_FALSE(DeleteObject(0));
+  // Brush kinds the painter does not draw are refused, not faked.
+  LOGBRUSH hatched{BS_HATCHED, RGB(0, 0, 0), 1};
+  EXPECT_EQ(CreateBrushIndirect(&hatched), 0);
+  EXPECT_EQ(CreatePen(9, 1, 0), 0);
   EXPECT_EQ(platform::LiveGdiObjectCount(), live);
   // New handles do not reuse the ones just freed.
   HPEN next = CreatePen(PS_SOLID, 1, 0);
@@ -36,7 +40,7 @@ TEST(Objects, StaleAndForeignHandlesFailSafely) {
   DeleteObject(next);
 }
 
-TEST(Objects, SelectedObjectsAreNotFreed) {
+TEST(GdiObjects, SelectedObjectsAreNotFreed) {
   Canvas canvas(2, 2);
   HDC dc = canvas.dc();
   HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
@@ -70,7 +74,7 @@ TEST(Objects, SelectedObjectsAreNotFreed) {
   EXPECT_EQ(GetStockObject(99), 0);
 }
 
-TEST(Objects, BitmapsLiveInOneMemoryDcAtATime) {
+TEST(GdiObjects, BitmapsLiveInOneMemoryDcAtATime) {
   HDC a = CreateCompatibleDC(0), b = CreateCompatibleDC(0);
   // A fresh memory DC holds a 1 x 1 monochrome bitmap, so bitmaps
   // compatible with it are monochrome.
@@ -101,7 +105,7 @@ TEST(Objects, BitmapsLiveInOneMemoryDcAtATime) {
   EXPECT_FALSE(DeleteDC(a));
 }
 
-TEST(Objects, SaveAndRestoreDcState) {
+TEST(GdiObjects, SaveAndRestoreDcState) {
   Canvas canvas(4, 1);
   HDC dc = canvas.dc();
   HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
@@ -127,7 +131,7 @@ TEST(Objects, SaveAndRestoreDcState) {
   EXPECT_TRUE(DeleteObject(red));
 }
 
-TEST(SurfaceDc, OriginAndVisibleRegionClipTheWindow) {
+TEST(GdiSurfaceDc, OriginAndVisibleRegionClipTheWindow) {
   platform::Surface screen(10, 6, 0xFFFFFF);
   // A window at (2, 1), 6 x 4, partly covered on its right by another.
   platform::Region visible = platform::Region(2, 1, 8, 5).Subtract(platform::Region(6, 0, 10, 3));
@@ -161,7 +165,7 @@ TEST(SurfaceDc, OriginAndVisibleRegionClipTheWindow) {
     EXPECT_TRUE(DeleteObject(o));
 }
 
-TEST(SurfaceDc, DisplayDcsDrawOnTheRegisteredScreen) {
+TEST(GdiSurfaceDc, DisplayDcsDrawOnTheRegisteredScreen) {
   platform::Surface screen(4, 2, 0);
   platform::SetScreenSurface(&screen);
   HDC dc = CreateDC("DISPLAY", nullptr, nullptr, nullptr);

@@ -22,7 +22,7 @@ std::string Draw(const Region& r, int w, int h) {
   return out;
 }
 
-TEST(Region, OperationsMatchTheirPixelSets) {
+TEST(GdiRegion, OperationsMatchTheirPixelSets) {
   const Region a(0, 0, 4, 3), b(2, 1, 6, 4);
   struct Case {
     const char* name;
@@ -37,7 +37,7 @@ TEST(Region, OperationsMatchTheirPixelSets) {
   for (const Case& c : cases) EXPECT_EQ(Draw(c.result, 6, 4), c.picture) << c.name;
 }
 
-TEST(Region, ResultsAreCanonicalBands) {
+TEST(GdiRegion, ResultsAreCanonicalBands) {
   // Two halves of one rectangle merge into it; a hole splits bands.
   Region joined = Region(0, 0, 5, 4).Union(Region(5, 0, 10, 4));
   EXPECT_TRUE(joined.IsRect());
@@ -56,7 +56,7 @@ TEST(Region, ResultsAreCanonicalBands) {
   EXPECT_EQ(holed.Union(Region(3, 3, 6, 6)), Region(0, 0, 10, 10));
 }
 
-TEST(Region, EmptyBoundsOffsetAndQueries) {
+TEST(GdiRegion, EmptyBoundsOffsetAndQueries) {
   EXPECT_TRUE(Region().Empty());
   EXPECT_TRUE(Region(5, 5, 5, 9).Empty());
   EXPECT_TRUE(Region(0, 0, 4, 4).Subtract(Region(-1, -1, 9, 9)).Empty());
@@ -70,7 +70,7 @@ TEST(Region, EmptyBoundsOffsetAndQueries) {
   EXPECT_FALSE(r.Intersects(RECT{5, 0, 11, 5}));
 }
 
-TEST(RegionObjects, CombineReportsKindAndBadHandlesFail) {
+TEST(GdiRegionObjects, CombineReportsKindAndBadHandlesFail) {
   HRGN a = CreateRectRgn(0, 0, 10, 10);
   HRGN b = CreateRectRgn(20, 0, 30, 10);
   HRGN dest = CreateRectRgn(0, 0, 0, 0);

@@ -16,7 +16,7 @@ struct Tools {
   Selected pen_, brush_;
 };
 
-TEST(Figures, OutlineAndFillInsideTheBox) {
+TEST(GdiFigures, OutlineAndFillInsideTheBox) {
   struct Case {
     const char* name;
     int stockPen;
@@ -59,7 +59,7 @@ TEST(Figures, OutlineAndFillInsideTheBox) {
   }
 }
 
-TEST(Figures, OneColourRectanglesAndTheirUses) {
+TEST(GdiFigures, OneColourRectanglesAndTheirUses) {
   Canvas canvas(8, 5);
   HDC dc = canvas.dc();
   {
@@ -79,7 +79,7 @@ TEST(Figures, OneColourRectanglesAndTheirUses) {
   EXPECT_EQ(canvas.Pic(), Rows({"bbb...##", "bbb.g.##", "bbb.g.##", "bbb.g...", "bbb....."}));
 }
 
-TEST(Figures, XorFigureDrawnTwiceVanishes) {
+TEST(GdiFigures, XorFigureDrawnTwiceVanishes) {
   Canvas canvas(9, 7, RGB(0, 255, 255));
   const platform::Surface before = canvas.surface();
   HDC dc = canvas.dc();
@@ -92,7 +92,7 @@ TEST(Figures, XorFigureDrawnTwiceVanishes) {
   EXPECT_EQ(canvas.surface().pixels, before.pixels);
 }
 
-TEST(Fills, BrushCallsIgnoreTheBinaryMode) {
+TEST(GdiFills, BrushCallsIgnoreTheBinaryMode) {
   Canvas canvas(6, 4);
   HDC dc = canvas.dc();
   SetROP2(dc, R2_XORPEN);

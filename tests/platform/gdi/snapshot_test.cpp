@@ -228,7 +228,7 @@ void DrawSheet(HDC dc) {
   SetTextAlign(dc, TA_LEFT | TA_TOP);
 }
 
-TEST(Snapshot, SheetOfPrimitivesAndFonts) {
+TEST(GdiSnapshot, SheetOfPrimitivesAndFonts) {
   Canvas first(640, 480), second(640, 480);
   DrawSheet(first.dc());
   DrawSheet(second.dc());

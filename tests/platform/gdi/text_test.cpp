@@ -34,7 +34,7 @@ RECT Ink(const platform::Surface& s, uint32_t background = 0xFFFFFF) {
 
 bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
-TEST(Fonts, FaceNamesMapToMetricCompatibleFamilies) {
+TEST(GdiFonts, FaceNamesMapToMetricCompatibleFamilies) {
   struct Case {
     const char* face;
     BYTE pitchAndFamily;
@@ -72,7 +72,7 @@ TEST(Fonts, FaceNamesMapToMetricCompatibleFamilies) {
   }
 }
 
-TEST(Fonts, PositiveHeightIsTheCellNegativeTheCharacter) {
+TEST(GdiFonts, PositiveHeightIsTheCellNegativeTheCharacter) {
   Canvas canvas(2, 2);
   for (const char* face : {"Ariel", "Times New Roman", "Courier", "WingDings"}) {
     for (int h : {8, 13, 18, 30, 48}) {
@@ -93,7 +93,7 @@ TEST(Fonts, PositiveHeightIsTheCellNegativeTheCharacter) {
   }
 }
 
-TEST(Fonts, ExtentsAreTheSumOfCharacterWidths) {
+TEST(GdiFonts, ExtentsAreTheSumOfCharacterWidths) {
   Canvas canvas(2, 2);
   Selected font(canvas.dc(), Font(-13, "MS Sans Serif", FW_BOLD));
   const char* text = "Processing state";
@@ -120,7 +120,7 @@ TEST(Fonts, ExtentsAreTheSumOfCharacterWidths) {
   EXPECT_FALSE(fixed.tmPitchAndFamily & TMPF_FIXED_PITCH);
 }
 
-TEST(Text, ClippedTextStaysInItsRectangle) {
+TEST(GdiText, ClippedTextStaysInItsRectangle) {
   Canvas canvas(120, 30);
   HDC dc = canvas.dc();
   Selected font(dc, Font(-18, "Ariel", FW_BOLD));
@@ -165,7 +165,7 @@ TEST(Text, ClippedTextStaysInItsRectangle) {
   EXPECT_GT(dash.right, 100);
 }
 
-TEST(Text, AlignmentBackgroundAndUnderline) {
+TEST(GdiText, AlignmentBackgroundAndUnderline) {
   Canvas canvas(80, 40);
   HDC dc = canvas.dc();
   Selected font(dc, Font(20, "Times New Roman"));
@@ -197,7 +197,7 @@ TEST(Text, AlignmentBackgroundAndUnderline) {
   EXPECT_EQ(Ink(underlined.surface()).top, Ink(plain.surface()).top);
 }
 
-TEST(Text, AntiAliasingOnlyWhenTheQualityAsksForIt) {
+TEST(GdiText, AntiAliasingOnlyWhenTheQualityAsksForIt) {
   struct Case {
     BYTE quality;
     bool smooth;
@@ -211,9 +211,15 @@ TEST(Text, AntiAliasingOnlyWhenTheQualityAsksForIt) {
     EXPECT_EQ(colours.size() > 2, c.smooth) << int(c.quality);
     EXPECT_TRUE(colours.count(0)) << int(c.quality);
   }
+  // A monochrome bitmap holds black and white only, smooth font or not.
+  Canvas mono(60, 30, RGB(255, 255, 255), true);
+  Selected font(mono.dc(), Font(-16, "Ariel", FW_NORMAL, 0, ANTIALIASED_QUALITY));
+  TextOut(mono.dc(), 2, 2, "Ratio", 5);
+  std::set<uint32_t> colours(mono.surface().pixels.begin(), mono.surface().pixels.end());
+  EXPECT_EQ(colours, (std::set<uint32_t>{0, 0xFFFFFF}));
 }
 
-TEST(Text, SymbolFontCodesDrawSymbols) {
+TEST(GdiText, SymbolFontCodesDrawSymbols) {
   // WingDings codes show the pictures they stand for, not the letters of
   // the same codes.
   Canvas symbol(40, 30), letter(40, 30);
@@ -229,7 +235,7 @@ TEST(Text, SymbolFontCodesDrawSymbols) {
   EXPECT_NE(symbol.surface().pixels, letter.surface().pixels);
 }
 
-TEST(Text, DrawTextLaysOutLines) {
+TEST(GdiText, DrawTextLaysOutLines) {
   Canvas canvas(100, 60);
   HDC dc = canvas.dc();
   Selected font(dc, Font(-12, "MS Sans Serif"));
