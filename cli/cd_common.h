@@ -28,6 +28,7 @@ class CdPromptPresenter : public platform::MessageBoxPresenter {
   int Present(const platform::MessageBoxCall& call) override;
   void Progressed() { retriesInARow_ = 0; }
   bool Aborted() const { return aborted_; }
+  int Ignored() const { return ignored_; }
   // Whether a box reported a failure (caption "Error"): no memory, a file
   // that cannot be created or written.
   bool Failed() const { return failed_; }
@@ -36,6 +37,7 @@ class CdPromptPresenter : public platform::MessageBoxPresenter {
   int fallback_;
   int retriesInARow_ = 0;
   bool aborted_ = false;
+  int ignored_ = 0;
   bool failed_ = false;
 };
 

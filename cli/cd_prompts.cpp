@@ -57,6 +57,7 @@ int CdPromptPresenter::Present(const platform::MessageBoxCall& call) {
       answer = fallback_;
     }
     aborted_ = aborted_ || answer == IDABORT;
+    if (answer == IDIGNORE) ++ignored_;
   } else if (call.caption == "Error") {
     failed_ = true;
   }

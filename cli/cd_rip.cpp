@@ -149,13 +149,18 @@ int RunCdRip(int argc, char** argv) {
   }
   const int bytesPerSecond = static_cast<int>(params.rate) * (params.bits / 8) * (params.channelMode == Stereo ? 2 : 1);
   const double seconds = static_cast<double>(size - 44) / bytesPerSecond;
+  char length[32];
+  std::snprintf(length, sizeof length, "%.2f s", seconds);
   if (prompts->Aborted() || Interrupted()) {
-    PrintError(std::string(Interrupted() ? "stopped" : "aborted") + "; " + out + " holds the " +
-               std::to_string(seconds) + " s read so far");
+    PrintError(std::string(Interrupted() ? "stopped" : "aborted") + "; " + out + " holds the " + length +
+               " read so far");
     return kExitFailure;
   }
+  if (prompts->Ignored() > 0)
+    PrintError("warning: " + std::to_string(prompts->Ignored()) +
+               " failed read(s) or alignment(s) were ignored; the copy may hold wrong audio there");
   if (!args->quiet)
-    std::fprintf(stderr, "%s: %.2f s, %lu bytes of audio\n", out.c_str(), seconds, static_cast<unsigned long>(size - 44));
+    std::fprintf(stderr, "%s: %s, %lu bytes of audio\n", out.c_str(), length, static_cast<unsigned long>(size - 44));
   return kExitSuccess;
 }
 

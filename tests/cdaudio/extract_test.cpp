@@ -345,6 +345,18 @@ TEST_F(ExtractionTest, AnOutputFileThatCannotBeMadeIsRefusedBeforeReading) {
   EXPECT_EQ(platform::dpmi::FreeBytes(), platform::dpmi::kDefaultFree);
 }
 
+TEST_F(ExtractionTest, AFailedWriteIsReported) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to write to";
+  auto params = Params(0, 100);
+  std::strcpy(params.path, "/dev/full");
+  DUMPCDAUDIOSECTORS(kOwner, &params);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "Could not write to the file\n/dev/full\n\nThe copy is incomplete.");
+  EXPECT_EQ(Boxes()[0].caption, "Error");
+  EXPECT_EQ(progress->ends, 1);
+  EXPECT_EQ(platform::dpmi::FreeBytes(), platform::dpmi::kDefaultFree);
+}
+
 TEST_F(ExtractionTest, ReadsOnlyWhileADumpRunsAndTheStartUpMemoryTest) {
   EXPECT_EQ(GETCDSECTOR(0, 26) & 0x8000, 0x8000);
   EXPECT_TRUE(requests.empty());
