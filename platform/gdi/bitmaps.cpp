@@ -13,7 +13,15 @@ namespace platform::gdi {
 // enough that a wild size fails cleanly instead of exhausting memory.
 constexpr long long kMaxPixels = 64LL * 1024 * 1024;
 
+namespace {
+int failNextBitmaps = 0;
+}  // namespace
+
 HBITMAP NewBitmap(int width, int height, bool mono) {
+  if (failNextBitmaps > 0) {
+    --failNextBitmaps;
+    return 0;
+  }
   if (width < 0 || height < 0 || width > 32767 || height > 32767) return 0;
   if (static_cast<long long>(width) * height > kMaxPixels) return 0;
   if (width == 0 || height == 0) {
@@ -31,6 +39,12 @@ HBITMAP NewBitmap(int width, int height, bool mono) {
 }
 
 }  // namespace platform::gdi
+
+namespace platform {
+
+void FailNextBitmaps(int count) { gdi::failNextBitmaps = count; }
+
+}  // namespace platform
 
 using namespace platform;
 using namespace platform::gdi;

@@ -21,7 +21,7 @@ void Painter::Pixel(int x, int y, int rop2, uint32_t color) const {
 }
 
 void Painter::Line(POINT from, POINT to, int rop2, uint32_t color, int width) const {
-  if (!Ok()) return;
+  if (!Ok() || !WithinReach(from) || !WithinReach(to)) return;
   // Bresenham from `from` towards `to`, stopping before `to`, so polylines
   // and XOR strokes paint each joint once.
   int x = from.x, y = from.y;

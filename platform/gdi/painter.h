@@ -14,6 +14,11 @@
 
 namespace platform::gdi {
 
+// Coordinates the painter walks pixel by pixel (lines, outlines); far
+// beyond any surface, and small enough that a wild value cannot stall.
+constexpr int kReach = 1 << 20;
+inline bool WithinReach(POINT p) { return p.x > -kReach && p.x < kReach && p.y > -kReach && p.y < kReach; }
+
 class Painter {
  public:
   Painter() = default;

@@ -15,7 +15,7 @@ using namespace platform::gdi;
 
 namespace {
 
-using ShapeFn = std::function<Rows(int l, int t, int r, int b)>;
+using ShapeFn = std::function<Rows(int l, int t, int r, int b, RowRange range)>;
 
 void DrawFigure(Dc& d, int l, int t, int r, int b, const ShapeFn& shape) {
   if (l > r) std::swap(l, r);
@@ -24,11 +24,12 @@ void DrawFigure(Dc& d, int l, int t, int r, int b, const ShapeFn& shape) {
   BrushUse brush = CurrentBrush(d);
   Painter painter = d.MakePainter();
   if (!painter.Ok()) return;
+  const RowRange range = VisibleRows(painter, pen.width + 1);
   if (!pen.visible) {
-    if (brush.visible) PaintRows(painter, shape(l, t, r - 1, b - 1), d.state.rop2, brush.color);
+    if (brush.visible) PaintRows(painter, shape(l, t, r - 1, b - 1, range), d.state.rop2, brush.color);
     return;
   }
-  Rows full = shape(l, t, r, b);
+  Rows full = shape(l, t, r, b, range);
   Rows inside = full;
   for (int i = 0; i < pen.width; ++i) inside = Erode(inside);
   if (brush.visible) PaintRows(painter, inside, d.state.rop2, brush.color);
@@ -48,8 +49,8 @@ enum class Cut { Chord, Pie };
 // The part of the ellipse between two radial directions, closed by the
 // chord or by the two radii.
 ShapeFn CutEllipse(Cut cut, int xs, int ys, int xe, int ye, int boxL, int boxT, int boxR, int boxB) {
-  return [=](int l, int t, int r, int b) {
-    Rows e = EllipseRows(l, t, r, b);
+  return [=](int l, int t, int r, int b, RowRange range) {
+    Rows e = EllipseRows(l, t, r, b, range);
     const double cx = (boxL + boxR) / 2.0, cy = (boxT + boxB) / 2.0;
     const double ax = (boxR - boxL) / 2.0, ay = (boxB - boxT) / 2.0;
     const double a0 = AngleOf(xs, ys, cx, cy);
@@ -87,15 +88,16 @@ ShapeFn CutEllipse(Cut cut, int xs, int ys, int xe, int ye, int boxL, int boxT, 
   };
 }
 
-Rows RoundRectRows(int l, int t, int r, int b, int w, int h) {
+Rows RoundRectRows(int l, int t, int r, int b, int w, int h, RowRange range) {
   Rows out;
-  out.top = t;
-  if (r <= l || b <= t) return out;
+  const int y0 = std::max(t, range.lo), y1 = std::min(b, range.hi);
+  out.top = y0;
+  if (r <= l || y1 <= y0) return out;
   w = std::clamp(w, 0, r - l);
   h = std::clamp(h, 0, b - t);
-  out.rows.resize(b - t);
-  Rows top = EllipseRows(l, t, l + w, t + h), bottom = EllipseRows(l, b - h, l + w, b);
-  for (int y = t; y < b; ++y) {
+  out.rows.resize(y1 - y0);
+  Rows top = EllipseRows(l, t, l + w, t + h, range), bottom = EllipseRows(l, b - h, l + w, b, range);
+  for (int y = y0; y < y1; ++y) {
     int x0 = l, x1 = r;
     const Rows* corner = y < t + h / 2 ? &top : y >= b - h + h / 2 ? &bottom : nullptr;
     if (corner && w > 0 && h > 0) {
@@ -104,7 +106,7 @@ Rows RoundRectRows(int l, int t, int r, int b, int w, int h) {
       x0 = s->front().x0;
       x1 = r - (s->front().x0 - l);
     }
-    if (x0 < x1) out.rows[y - t].push_back({x0, x1});
+    if (x0 < x1) out.rows[y - y0].push_back({x0, x1});
   }
   return out;
 }
@@ -140,15 +142,16 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
   Dc* d = GetDc(dc);
   if (!d) return FALSE;
-  DrawFigure(*d, left, top, right, bottom, EllipseRows);
+  DrawFigure(*d, left, top, right, bottom,
+             [](int l, int t, int r, int b, RowRange range) { return EllipseRows(l, t, r, b, range); });
   return TRUE;
 }
 
 BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) {
   Dc* d = GetDc(dc);
   if (!d) return FALSE;
-  DrawFigure(*d, left, top, right, bottom, [=](int l, int t, int r, int b) {
-    return RoundRectRows(l, t, r, b, ellipseWidth, ellipseHeight);
+  DrawFigure(*d, left, top, right, bottom, [=](int l, int t, int r, int b, RowRange range) {
+    return RoundRectRows(l, t, r, b, ellipseWidth, ellipseHeight, range);
   });
   return TRUE;
 }
@@ -179,26 +182,31 @@ BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xStart, int yStar
   PenUse pen = CurrentPen(*d);
   if (!pen.visible) return TRUE;
   // The ellipse's outline, kept where a pie of the same angles would be.
-  Rows full = EllipseRows(left, top, right, bottom);
+  Painter painter = d->MakePainter();
+  const RowRange range = VisibleRows(painter, pen.width + 1);
+  Rows full = EllipseRows(left, top, right, bottom, range);
   Rows inside = full;
   for (int i = 0; i < pen.width; ++i) inside = Erode(inside);
   Rows ring = Subtract(full, inside);
-  Rows wedge = CutEllipse(Cut::Pie, xStart, yStart, xEnd, yEnd, left, top, right, bottom)(left, top, right, bottom);
+  Rows wedge =
+      CutEllipse(Cut::Pie, xStart, yStart, xEnd, yEnd, left, top, right, bottom)(left, top, right, bottom, range);
   for (size_t i = 0; i < ring.rows.size(); ++i) ring.rows[i] = IntersectSpans(ring.rows[i], wedge.rows[i]);
-  PaintRows(d->MakePainter(), ring, d->state.rop2, pen.color);
+  PaintRows(painter, ring, d->state.rop2, pen.color);
   return TRUE;
 }
 
 namespace {
 
 // Pixels whose centres lie inside the polygon, by the DC's fill mode.
-Rows PolygonRows(const POINT* pts, int n, int fillMode) {
+Rows PolygonRows(const POINT* pts, int n, int fillMode, RowRange range) {
   Rows out;
   int minY = pts[0].y, maxY = pts[0].y;
   for (int i = 1; i < n; ++i) {
     minY = std::min(minY, pts[i].y);
     maxY = std::max(maxY, pts[i].y);
   }
+  minY = std::max(minY, range.lo);
+  maxY = std::min(maxY, range.hi);
   out.top = minY;
   out.rows.resize(std::max(0, maxY - minY));
   struct Cross {
@@ -237,14 +245,15 @@ Rows PolygonRows(const POINT* pts, int n, int fillMode) {
 }
 
 // Pixels a closed polyline through the points paints.
-Rows OutlineRows(const POINT* pts, int n) {
+Rows OutlineRows(const POINT* pts, int n, RowRange range) {
   std::vector<POINT> pixels;
   for (int i = 0; i < n; ++i) {
     POINT a = pts[i], b = pts[(i + 1) % n];
+    if (!WithinReach(a) || !WithinReach(b)) continue;
     int x = a.x, y = a.y, adx = std::abs(b.x - x), ady = std::abs(b.y - y);
     int sx = b.x > x ? 1 : -1, sy = b.y > y ? 1 : -1, err = (adx > ady ? adx : -ady) / 2;
     for (int s = std::max(adx, ady); s > 0; --s) {
-      pixels.push_back({x, y});
+      if (y >= range.lo && y < range.hi) pixels.push_back({x, y});
       int e = err;
       if (e > -adx) {
         err -= ady;
@@ -279,12 +288,12 @@ BOOL Polygon(HDC dc, const POINT* points, int count) {
   PenUse pen = CurrentPen(*d);
   BrushUse brush = CurrentBrush(*d);
   Painter painter = d->MakePainter();
-  Rows fill = PolygonRows(points, count, d->state.polyFillMode);
+  Rows fill = PolygonRows(points, count, d->state.polyFillMode, VisibleRows(painter, 1));
   if (!pen.visible) {
     if (brush.visible) PaintRows(painter, fill, d->state.rop2, brush.color);
     return TRUE;
   }
-  Rows outline = OutlineRows(points, count);
+  Rows outline = OutlineRows(points, count, VisibleRows(painter, 1));
   if (brush.visible) PaintRows(painter, Subtract(fill, outline), d->state.rop2, brush.color);
   if (pen.width <= 1) {
     PaintRows(painter, outline, d->state.rop2, pen.color);

@@ -71,13 +71,20 @@ void PaintRows(const Painter& painter, const Rows& rows, int rop2, uint32_t colo
   }
 }
 
-Rows EllipseRows(int l, int t, int r, int b) {
+RowRange VisibleRows(const Painter& painter, int margin) {
+  if (!painter.Ok()) return RowRange{0, 0};
+  RECT b = painter.Clip().Bounds();
+  return RowRange{b.top - painter.Dy() - margin, b.bottom - painter.Dy() + margin};
+}
+
+Rows EllipseRows(int l, int t, int r, int b, RowRange range) {
   Rows out;
-  out.top = t;
-  if (r <= l || b <= t) return out;
-  out.rows.resize(b - t);
+  const int y0 = std::max(t, range.lo), y1 = std::min(b, range.hi);
+  out.top = y0;
+  if (r <= l || y1 <= y0) return out;
+  out.rows.resize(y1 - y0);
   const double cx = (l + r) / 2.0, cy = (t + b) / 2.0, ax = (r - l) / 2.0, ay = (b - t) / 2.0;
-  for (int y = t; y < b; ++y) {
+  for (int y = y0; y < y1; ++y) {
     double dy = (y + 0.5 - cy) / ay;
     double q = 1.0 - dy * dy;
     if (q < 0) continue;
@@ -86,7 +93,7 @@ Rows EllipseRows(int l, int t, int r, int b) {
     int x1 = static_cast<int>(std::floor(cx + w - 0.5 + 1e-9)) + 1;
     x0 = std::max(x0, l);
     x1 = std::min(x1, r);
-    if (x0 < x1) out.rows[y - t].push_back({x0, x1});
+    if (x0 < x1) out.rows[y - y0].push_back({x0, x1});
   }
   return out;
 }

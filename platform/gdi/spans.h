@@ -30,7 +30,15 @@ Rows Erode(const Rows& shape);
 Rows Subtract(const Rows& a, const Rows& b);
 void PaintRows(const Painter& painter, const Rows& rows, int rop2, uint32_t color);
 
-// Pixels whose centres lie inside the ellipse inscribed in [l, r) x [t, b).
-Rows EllipseRows(int l, int t, int r, int b);
+// The rows worth building: what the clip can show, with a margin so that
+// erosion at the cut edges stays out of sight.
+struct RowRange {
+  int lo = -(1 << 28), hi = 1 << 28;
+};
+RowRange VisibleRows(const Painter& painter, int margin);
+
+// Pixels whose centres lie inside the ellipse inscribed in [l, r) x [t, b),
+// for the rows of `range`.
+Rows EllipseRows(int l, int t, int r, int b, RowRange range = {});
 
 }  // namespace platform::gdi

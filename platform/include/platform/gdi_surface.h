@@ -38,4 +38,8 @@ Surface* ScreenSurface();
 // Live GDI objects of every kind (DCs included), for leak checks in tests.
 int LiveGdiObjectCount();
 
+// Test hook: the next `count` bitmap creations fail (return 0), as on a
+// machine out of memory.
+void FailNextBitmaps(int count);
+
 }  // namespace platform

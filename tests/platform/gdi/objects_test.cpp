@@ -98,6 +98,11 @@ TEST(GdiObjects, BitmapsLiveInOneMemoryDcAtATime) {
   EXPECT_EQ(CreateBitmap(-1, 4, 1, 1, nullptr), 0);
   EXPECT_EQ(CreateBitmap(100000, 100000, 1, 32, nullptr), 0);  // refused, not attempted
   EXPECT_EQ(CreateDC("PRINTER", nullptr, nullptr, nullptr), 0);
+  platform::FailNextBitmaps(1);
+  EXPECT_EQ(CreateCompatibleBitmap(screen, 512, 256), 0);
+  HBITMAP again = CreateCompatibleBitmap(screen, 512, 256);  // only the next one failed
+  EXPECT_NE(again, 0);
+  DeleteObject(again);
   DeleteObject(mono);
   DeleteDC(a);
   DeleteDC(b);

@@ -107,3 +107,42 @@ TEST(GdiFills, BrushCallsIgnoreTheBinaryMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// Figures cut by a clip rectangle show exactly the unclipped figure's
+// pixels inside it: clipping never adds outline where the cut is.
+TEST(GdiFigures, ClippedFiguresAreTheUnclippedOnesCut) {
+  struct Case {
+    const char* name;
+    std::function<void(HDC)> draw;
+  } cases[] = {
+      {"ellipse", [](HDC dc) { Ellipse(dc, 2, 3, 37, 28); }},
+      {"round rectangle", [](HDC dc) { RoundRect(dc, 1, 1, 39, 29, 12, 10); }},
+      {"chord", [](HDC dc) { Chord(dc, 0, 0, 40, 30, 40, 0, 0, 30); }},
+      {"pie", [](HDC dc) { Pie(dc, 0, 0, 40, 30, 40, 15, 20, 0); }},
+      {"polygon", [](HDC dc) {
+         POINT p[] = {{3, 2}, {36, 9}, {20, 28}, {5, 20}};
+         Polygon(dc, p, 4);
+       }},
+  };
+  for (const Case& c : cases) {
+    Canvas whole(40, 30), cut(40, 30);
+    for (Canvas* canvas : {&whole, &cut}) {
+      Tools tools(canvas->dc(), GetStockObject(BLACK_PEN), RGB(255, 0, 0));
+      if (canvas == &cut) IntersectClipRect(canvas->dc(), 10, 8, 30, 21);
+      c.draw(canvas->dc());
+    }
+    int shown = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) {
+        bool inside = x >= 10 && x < 30 && y >= 8 && y < 21;
+        const uint32_t w = whole.surface().At(x, y);
+        ASSERT_EQ(cut.surface().At(x, y), inside ? w : 0xFFFFFFu) << c.name << " " << x << "," << y;
+        shown += inside && w != 0xFFFFFF;
+      }
+    EXPECT_GT(shown, 0) << c.name;
+  }
+}
+
+}  // namespace
