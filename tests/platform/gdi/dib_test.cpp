@@ -66,11 +66,20 @@ std::vector<uint8_t> Pack(const DibSpec& s, size_t* bitsOffset = nullptr) {
         case 1: bytes[x / 8] |= (v & 1) << (7 - x % 8); break;
         case 4: bytes[x / 2] |= (v & 0xF) << (x % 2 ? 0 : 4); break;
         case 8: bytes[x] = static_cast<uint8_t>(v); break;
-        case 24: {
+        case 16: {  // 5-5-5
           COLORREF c = kColours[v];
-          bytes[x * 3] = GetBValue(c);
-          bytes[x * 3 + 1] = GetGValue(c);
-          bytes[x * 3 + 2] = GetRValue(c);
+          unsigned w = ((GetRValue(c) >> 3) << 10) | ((GetGValue(c) >> 3) << 5) | (GetBValue(c) >> 3);
+          bytes[x * 2] = w & 0xFF;
+          bytes[x * 2 + 1] = static_cast<uint8_t>(w >> 8);
+          break;
+        }
+        case 24:
+        case 32: {
+          COLORREF c = kColours[v];
+          const int n = s.bitCount / 8;
+          bytes[x * n] = GetBValue(c);
+          bytes[x * n + 1] = GetGValue(c);
+          bytes[x * n + 2] = GetRValue(c);
           break;
         }
       }
@@ -107,6 +116,9 @@ TEST(GdiDib, EveryDepthAndHeaderDecodes) {
       {"8-bit top-down", {8, false, true, Palette(8), four}, "rgb#\nycm."},
       {"24-bit info", {24, false, false, {}, four}, "rgb#\nycm."},
       {"24-bit core", {24, true, false, {}, four}, "rgb#\nycm."},
+      {"24-bit top-down", {24, false, true, {}, four}, "rgb#\nycm."},
+      {"16-bit info", {16, false, false, {}, four}, "rgb#\nycm."},
+      {"32-bit info", {32, false, false, {}, four}, "rgb#\nycm."},
   };
   for (const Case& c : cases) {
     size_t bits = 0;
