@@ -1,6 +1,7 @@
 // FreeType faces found through fontconfig, sized the way the classic API
 // sizes fonts: a positive height is the cell (ascent + descent by the
-// font's Windows metrics), a negative one the character (em) height.
+// font's usWinAscent and usWinDescent), a negative one the character (em)
+// height.
 #include "font_engine.h"
 
 #include <fontconfig/fontconfig.h>

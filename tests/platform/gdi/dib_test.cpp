@@ -24,7 +24,7 @@ void Put32(std::vector<uint8_t>& v, uint32_t x) {
 }
 
 // A packed DIB of `rows` (top row first, one palette index per pixel).
-struct DibSpec {
+struct DibLayout {
   int bitCount;
   bool core = false;
   bool topDown = false;
@@ -32,7 +32,7 @@ struct DibSpec {
   std::vector<std::vector<int>> rows;
 };
 
-std::vector<uint8_t> Pack(const DibSpec& s, size_t* bitsOffset = nullptr) {
+std::vector<uint8_t> Pack(const DibLayout& s, size_t* bitsOffset = nullptr) {
   const int w = static_cast<int>(s.rows[0].size()), h = static_cast<int>(s.rows.size());
   std::vector<uint8_t> out;
   if (s.core) {
@@ -104,7 +104,7 @@ TEST(GdiDib, EveryDepthAndHeaderDecodes) {
   const std::vector<std::vector<int>> two = {{0, 1, 1, 0}, {1, 0, 0, 1}};
   struct Case {
     const char* name;
-    DibSpec spec;
+    DibLayout layout;
     const char* picture;
   } cases[] = {
       {"1-bit info", {1, false, false, {RGB(255, 0, 0), RGB(0, 0, 255)}, two}, "rbbr\nbrrb"},
@@ -122,7 +122,7 @@ TEST(GdiDib, EveryDepthAndHeaderDecodes) {
   };
   for (const Case& c : cases) {
     size_t bits = 0;
-    std::vector<uint8_t> dib = Pack(c.spec, &bits);
+    std::vector<uint8_t> dib = Pack(c.layout, &bits);
     Canvas canvas(4, 2, RGB(128, 128, 128));
     EXPECT_EQ(Show(canvas.dc(), dib, bits, 0, 0, 4, 2, 0, 0, 4, 2), 2) << c.name;
     EXPECT_EQ(canvas.Pic(), c.picture) << c.name;
