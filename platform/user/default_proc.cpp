@@ -21,7 +21,7 @@ LRESULT SetCursorDefault(HWND hwnd, WPARAM, LPARAM lParam) {
   const LRESULT hit = static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lParam)));
   const UINT mouse = HIWORD(static_cast<uintptr_t>(lParam));
   if (hit == HTERROR) {
-    if (mouse == WM_LBUTTONDOWN || mouse == WM_RBUTTONDOWN || mouse == WM_MBUTTONDOWN) MessageBeep(0);
+    if (mouse == WM_LBUTTONDOWN || mouse == WM_RBUTTONDOWN || mouse == WM_MBUTTONDOWN) platform::Bell();
     SetCursor(LoadCursor(0, IDC_ARROW));
     return FALSE;
   }

@@ -104,6 +104,30 @@ namespace platform {
 
 void PresentScreen() { user::PresentNow(); }
 
+bool PumpMessagesUntil(DWORD deadline, int* quitCode) {
+  Display& d = user::Host();
+  for (;;) {
+    MSG msg;
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        if (quitCode) *quitCode = static_cast<int16_t>(msg.wParam);
+        return false;
+      }
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+    const DWORD now = d.Now();
+    if (static_cast<int32_t>(now - deadline) >= 0) {
+      user::PresentNow();
+      return true;
+    }
+    DWORD next = user::NextTimerDue();
+    if (next == kWaitForever || static_cast<int32_t>(next - deadline) > 0) next = deadline;
+    user::PresentNow();
+    d.Wait(next);
+  }
+}
+
 void SetIdleHook(std::function<void()> hook) { user::TheHost().idleHook = std::move(hook); }
 
 }  // namespace platform

@@ -119,7 +119,7 @@ void TranslateMouse(const InputEvent& e) {
       if (top && (top->style & WS_DISABLED)) {
         const HWND popup = GetLastActivePopup(top->hwnd);
         if (popup != top->hwnd) ActivateWindow(popup, WA_ACTIVE);
-        MessageBeep(0);
+        platform::Bell();
       }
     }
     return;

@@ -291,7 +291,7 @@ void Mnemonic(Tracker& t, char c) {
       return;
     }
   }
-  MessageBeep(0);
+  platform::Bell();
 }
 
 void Key(Tracker& t, const MSG& m) {
@@ -488,7 +488,7 @@ void OnMenuChar(HWND hwnd, BYTE character) {
     RunLoop(t);
     return;
   }
-  MessageBeep(0);
+  platform::Bell();
 }
 
 void TrackSystemMenu(HWND hwnd, bool byKeyboard) {

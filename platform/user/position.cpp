@@ -109,6 +109,7 @@ void ResizeDesktop() {
   Window& d = Desktop();
   d.rect = ScreenBounds();
   d.client = d.rect;
+  d.update = Region(d.rect);
   const std::vector<HWND> tops = d.children;
   for (HWND h : tops) {
     Window* w = Find(h);
@@ -128,7 +129,7 @@ using namespace platform::user;
 
 BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
   Window* w = Find(window);
-  if (!w || w->system && w->parent == 0) return FALSE;
+  if (!w || w->parent == 0) return FALSE;
   RECT r = w->rect;
   if (!(flags & SWP_NOMOVE)) r = Offset(r, x - r.left, y - r.top);
   if (!(flags & SWP_NOSIZE)) {

@@ -96,6 +96,7 @@ HWND DesktopHandle() {
     const RECT screen = ScreenBounds();
     w->rect = screen;
     w->client = screen;
+    w->update = Region(screen);
     t.desktop = w->hwnd;
   }
   return t.desktop;

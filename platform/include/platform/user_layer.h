@@ -29,6 +29,12 @@ void SetIdleHook(std::function<void()> hook);
 // returning to a message loop get it through PeekMessage.
 void PresentScreen();
 
+// Gets, translates and dispatches messages until the display clock reaches
+// `deadline`, waiting for timers and input on the way (virtual time jumps
+// on a headless screen). Returns false when WM_QUIT came, with its code in
+// `quitCode`; the quit is not put back.
+bool PumpMessagesUntil(DWORD deadline, int* quitCode = nullptr);
+
 // Whether `window` is one of the layer's own (the desktop, menus).
 bool IsSystemWindow(HWND window);
 
