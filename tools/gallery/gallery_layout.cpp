@@ -52,7 +52,7 @@ void Buttons(int top) {
     Make("VelBut", "Pressed", static_cast<WORD>(BUT_ALWAYSPRESSED | shape | BUTTEXT_IMPRESS), x, y, 96, 30);
     x += 102;
   }
-  Make("VelBut", "Pressed ()", static_cast<WORD>(BUT_ALWAYSPRESSED | BUTTEXT_OUTPRESS), x, y, 96, 30);
+  Make("VelBut", "()", static_cast<WORD>(BUT_ALWAYSPRESSED | BUTTEXT_IMPRESS), x, y, 60, 30);
 }
 
 void Texts(int top) {

@@ -67,7 +67,7 @@ int PASCAL GalleryMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
   wc.lpszClassName = "VelGallery";
   RegisterClass(&wc);
-  HWND main = CreateWindow("VelGallery", "VELKAT10 gallery", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+  HWND main = CreateWindow("VelGallery", "VELKAT10 gallery", WS_POPUP | WS_VISIBLE, 0, 0,
                            gallery::kWidth, gallery::kHeight, 0, 0, instance, nullptr);
   gallery::CreateSamples(main, instance);
   ShowWindow(main, show);
