@@ -102,14 +102,12 @@ BOOL EqualRgn(HRGN a, HRGN b) {
 
 namespace {
 
-// Everything the DC can show, in device coordinates, when no clip is set.
-Region Unclipped(Dc& d) {
-  Surface* s = d.Target();
-  if (!s) return Region();
-  Region r(0, 0, s->width, s->height);
-  if (d.visible) r = r.Intersect(*d.visible);
-  r.Offset(-d.origin.x, -d.origin.y);
-  return r;
+// The clip a DC has when none is set: everything. The visible region the
+// window layer sets is applied on top, so it may change later without the
+// program's clip going stale.
+Region Unclipped() {
+  constexpr int kFar = 1 << 28;
+  return Region(-kFar, -kFar, kFar, kFar);
 }
 
 }  // namespace
@@ -125,34 +123,34 @@ int SelectClipRgn(HDC dc, HRGN region) {
     d->state.clip = *r;  // the DC keeps its own copy
   }
   d->InvalidateClip();
-  return KindOf(d->state.clip ? *d->state.clip : Unclipped(*d));
+  return KindOf(d->Clip());
 }
 
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
   Dc* d = GetDc(dc);
   if (!d) return ERROR;
   Region r = Normalized(d->DeviceX(left), d->DeviceY(top), d->DeviceX(right), d->DeviceY(bottom));
-  d->state.clip = d->state.clip ? d->state.clip->Intersect(r) : Unclipped(*d).Intersect(r);
+  d->state.clip = d->state.clip ? d->state.clip->Intersect(r) : Unclipped().Intersect(r);
   d->InvalidateClip();
-  return KindOf(*d->state.clip);
+  return KindOf(d->Clip());
 }
 
 int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom) {
   Dc* d = GetDc(dc);
   if (!d) return ERROR;
   Region r = Normalized(d->DeviceX(left), d->DeviceY(top), d->DeviceX(right), d->DeviceY(bottom));
-  d->state.clip = d->state.clip ? d->state.clip->Subtract(r) : Unclipped(*d).Subtract(r);
+  d->state.clip = d->state.clip ? d->state.clip->Subtract(r) : Unclipped().Subtract(r);
   d->InvalidateClip();
-  return KindOf(*d->state.clip);
+  return KindOf(d->Clip());
 }
 
 int OffsetClipRgn(HDC dc, int dx, int dy) {
   Dc* d = GetDc(dc);
   if (!d) return ERROR;
-  if (!d->state.clip) return KindOf(Unclipped(*d));
+  if (!d->state.clip) return KindOf(d->Clip());
   d->state.clip->Offset(dx, dy);
   d->InvalidateClip();
-  return KindOf(*d->state.clip);
+  return KindOf(d->Clip());
 }
 
 int GetClipBox(HDC dc, RECT* rect) {

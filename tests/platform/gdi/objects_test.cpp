@@ -170,6 +170,18 @@ TEST(GdiSurfaceDc, OriginAndVisibleRegionClipTheWindow) {
     EXPECT_TRUE(DeleteObject(o));
 }
 
+TEST(GdiSurfaceDc, ProgramClipOutlivesVisibleRegionChanges) {
+  platform::Surface screen(8, 1, 0xFFFFFF);
+  HDC dc = platform::CreateSurfaceDC(screen, POINT{0, 0}, platform::Region(0, 0, 2, 1));
+  IntersectClipRect(dc, 1, 0, 6, 1);  // set while the window was mostly covered
+  ASSERT_TRUE(platform::SetDCVisibleRegion(dc, platform::Region(0, 0, 8, 1)));
+  HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  RECT all{0, 0, 8, 1};
+  FillRect(dc, &all, black);
+  EXPECT_EQ(Picture(screen), ".#####..");
+  platform::ReleaseSurfaceDC(dc);
+}
+
 TEST(GdiSurfaceDc, DisplayDcsDrawOnTheRegisteredScreen) {
   platform::Surface screen(4, 2, 0);
   platform::SetScreenSurface(&screen);
