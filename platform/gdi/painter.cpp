@@ -20,7 +20,7 @@ void Painter::Pixel(int x, int y, int rop2, uint32_t color) const {
   p = Rop2Pixel(rop2, color, p);
 }
 
-void Painter::Line(POINT from, POINT to, int rop2, uint32_t color, int width) const {
+void Painter::Line(POINT from, POINT to, int rop2, uint32_t color) const {
   if (!Ok() || !WithinReach(from) || !WithinReach(to)) return;
   // Bresenham from `from` towards `to`, stopping before `to`, so polylines
   // and XOR strokes paint each joint once.
@@ -29,12 +29,8 @@ void Painter::Line(POINT from, POINT to, int rop2, uint32_t color, int width) co
   int sx = to.x > x ? 1 : -1, sy = to.y > y ? 1 : -1;
   int steps = std::max(adx, ady);
   int err = (adx > ady ? adx : -ady) / 2;
-  int lo = -(width - 1) / 2, hi = width / 2;
   for (int i = 0; i < steps; ++i) {
-    if (width <= 1)
-      Pixel(x, y, rop2, color);
-    else
-      FillRect(RECT{x + lo, y + lo, x + hi + 1, y + hi + 1}, rop2, color);
+    Pixel(x, y, rop2, color);
     int e = err;
     if (e > -adx) {
       err -= ady;

@@ -50,8 +50,8 @@ class Painter {
   void FillRect(RECT logical, int rop2, uint32_t color) const;
   void FillRegion(const Region& logical, int rop2, uint32_t color) const;
   void Pixel(int x, int y, int rop2, uint32_t color) const;
-  // A line without its end point; width > 1 stamps a square pen.
-  void Line(POINT from, POINT to, int rop2, uint32_t color, int width = 1) const;
+  // A one-pixel line without its end point.
+  void Line(POINT from, POINT to, int rop2, uint32_t color) const;
   // Ternary operation with a pattern colour and no source (PatBlt).
   void PatRect(RECT logical, unsigned rop3, uint32_t pattern) const;
   // Blends a coverage mask (0..255 per pixel, `pitch` bytes a row) with

@@ -299,7 +299,8 @@ BOOL Polygon(HDC dc, const POINT* points, int count) {
     PaintRows(painter, outline, d->state.rop2, pen.color);
   } else {
     for (int i = 0; i < count; ++i)
-      painter.Line(points[i], points[(i + 1) % count], d->state.rop2, pen.color, pen.width);
+      PaintRows(painter, WideLineRows(points[i], points[(i + 1) % count], pen.width, VisibleRows(painter, 0)),
+                d->state.rop2, pen.color);
   }
   return TRUE;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace platform::gdi {
 
@@ -95,6 +96,42 @@ Rows EllipseRows(int l, int t, int r, int b, RowRange range) {
     x1 = std::min(x1, r);
     if (x0 < x1) out.rows[y - y0].push_back({x0, x1});
   }
+  return out;
+}
+
+Rows WideLineRows(POINT from, POINT to, int width, RowRange range) {
+  Rows out;
+  if (!WithinReach(from) || !WithinReach(to)) return out;
+  const int lo = -(width - 1) / 2, hi = width / 2;
+  const int y0 = std::max(std::min(from.y, to.y) + lo, range.lo);
+  const int y1 = std::min(std::max(from.y, to.y) + hi + 1, range.hi);
+  if (y1 <= y0) return out;
+  out.top = y0;
+  out.rows.resize(y1 - y0);
+  // Each row of the stroke is one interval: the squares stamped along a
+  // straight line overlap or touch row by row.
+  std::vector<int> minX(y1 - y0, 1 << 30), maxX(y1 - y0, -(1 << 30));
+  int x = from.x, y = from.y;
+  int adx = std::abs(to.x - x), ady = std::abs(to.y - y);
+  int sx = to.x > x ? 1 : -1, sy = to.y > y ? 1 : -1;
+  int err = (adx > ady ? adx : -ady) / 2;
+  for (int i = std::max(adx, ady); i > 0; --i) {
+    for (int yy = std::max(y + lo, y0); yy < std::min(y + hi + 1, y1); ++yy) {
+      minX[yy - y0] = std::min(minX[yy - y0], x + lo);
+      maxX[yy - y0] = std::max(maxX[yy - y0], x + hi + 1);
+    }
+    int e = err;
+    if (e > -adx) {
+      err -= ady;
+      x += sx;
+    }
+    if (e < ady) {
+      err += adx;
+      y += sy;
+    }
+  }
+  for (int i = 0; i < y1 - y0; ++i)
+    if (minX[i] < maxX[i]) out.rows[i].push_back({minX[i], maxX[i]});
   return out;
 }
 

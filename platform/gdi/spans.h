@@ -41,4 +41,8 @@ RowRange VisibleRows(const Painter& painter, int margin);
 // for the rows of `range`.
 Rows EllipseRows(int l, int t, int r, int b, RowRange range = {});
 
+// The pixels a square pen of `width` covers along a line without its end
+// point, each once, so binary modes apply a single time per pixel.
+Rows WideLineRows(POINT from, POINT to, int width, RowRange range = {});
+
 }  // namespace platform::gdi

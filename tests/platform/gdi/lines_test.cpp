@@ -134,6 +134,21 @@ TEST(GdiLines, XorStrokesDrawnTwiceVanish) {
   EXPECT_EQ(square.Pic(), Rows({"#####", "#...#", "#...#", "#...#", "#####"}));
 }
 
+TEST(GdiLines, WidePensCoverEachPixelOnce) {
+  Canvas canvas(8, 5);
+  HDC dc = canvas.dc();
+  Selected pen(dc, CreatePen(PS_SOLID, 3, RGB(255, 255, 255)));
+  SetROP2(dc, R2_XORPEN);
+  Line(dc, 1, 2, 5, 2);
+  EXPECT_EQ(canvas.Pic(), Rows({"........", "######..", "######..", "######..", "........"}));
+  Line(dc, 1, 2, 5, 2);
+  // Diagonal: the pen squares overlap, yet each pixel is inverted once.
+  Line(dc, 2, 0, 6, 4);
+  EXPECT_EQ(canvas.Pic(), Rows({".####...", ".#####..", "..#####.", "...####.", "....###."}));
+  Line(dc, 2, 0, 6, 4);
+  EXPECT_EQ(canvas.Pic(), Rows({"........", "........", "........", "........", "........"}));
+}
+
 TEST(GdiLines, NullPenDrawsNothingButMoves) {
   Canvas canvas(4, 2);
   HDC dc = canvas.dc();
