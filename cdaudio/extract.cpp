@@ -11,9 +11,9 @@
 #include "platform/user.h"
 #include "trakdisc/dejitter.h"
 #include "trakdisc/extract.h"
+#include "trakdisc/progress_imports.h"
 #include "trakdisc/requests.h"
 #include "trakdisc/sampleconv.h"
-#include "velkat10/progress.h"
 
 using namespace trakdisc;
 
@@ -119,7 +119,8 @@ bool ReadUntilAccepted(HWND owner, LONG sector, WORD frames, LPCSTR prompt, bool
 
 // The copy proper, from the first read to the end of the range, a stop or
 // an Abort. False when it ended before the placeholder header was written.
-bool CopyBlocks(HWND owner, const CdDumpParams& params, OutputFile& out, bool& writeFailed) {
+bool CopyBlocks(HWND owner, const CdDumpParams& params, const ProgressCalls& progress, OutputFile& out,
+                bool& writeFailed) {
   const WORD n = framesPerRead;
   const LONG start = params.startSector;
   const LONG end = params.endSector;
@@ -135,7 +136,7 @@ bool CopyBlocks(HWND owner, const CdDumpParams& params, OutputFile& out, bool& w
 
   while (sector < end) {
     int retries = 0;
-    if (!NEXTSLIDE(sector - start, end - start)) break;
+    if (!progress.next(sector - start, end - start)) break;
     if (!ReadUntilAccepted(owner, sector, n + 1, "2) Error reading sector", false)) break;
     LONG h = SearchOverlap(n);
     bool aborted = false;
@@ -223,12 +224,13 @@ void WINAPI DUMPCDAUDIOSECTORS(HWND owner, CdDumpParams FAR* params) {
     return;
   }
 
-  INITSLIDER(owner, "Dump CD-Audio", "CD Digital Copy");
+  const ProgressCalls progress = BindProgressCalls();
+  progress.init(owner, "Dump CD-Audio", "CD Digital Copy");
   OutputFile out(file, *params);
   bool writeFailed = false;
-  if (!CopyBlocks(owner, *params, out, writeFailed)) out.WriteHeader();
+  if (!CopyBlocks(owner, *params, progress, out, writeFailed)) out.WriteHeader();
   out.Finish();
-  EXITSLIDER();
+  progress.exit();
   FreeDosBlock(requestBlock);
   FreeDosBlock(extractionBuffer);
   SetCursor(previousCursor);
@@ -243,7 +245,7 @@ void WINAPI DUMPCDAUDIOSECTORS(HWND owner, CdDumpParams FAR* params) {
 void WINAPI TESTDPMIMEMORY(void) {
   const DWORD block = GlobalDosAlloc(4 * kRawFrameBytes);
   if (block == 0) {
-    MessageBox(0, "No free DPMI-memory!\nWill be impossible to save CD-Audio.\nLook forward for new versions.", "Info",
+    MessageBox(GetFocus(), "No free DPMI-memory!\nWill be impossible to save CD-Audio.\nLook forward for new versions.", "Info",
                MB_ICONINFORMATION);
     return;
   }

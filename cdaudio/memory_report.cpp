@@ -4,6 +4,7 @@
 
 #include "platform/kernel.h"
 #include "platform/msgbox.h"
+#include "platform/user.h"
 #include "trakdisc/requests.h"
 
 namespace trakdisc {
@@ -34,7 +35,7 @@ void ShowDpmiMemoryInfo() {
     DPMI_Int31(&page);
     if (page.carry) text += "\n    COULD NOT GET PAGE SIZE!";
   }
-  MessageBox(0, text.c_str(), "Memory Info", MB_ICONSTOP);
+  MessageBox(GetFocus(), text.c_str(), "Memory Info", MB_ICONSTOP);
 }
 
 }  // namespace trakdisc
