@@ -64,6 +64,17 @@ __attribute__((target("avx2"))) void CrossFadeAvx2(signed char* destination, con
   }
   for (; i < n; ++i) destination[i] = Mix(outgoing[i], incoming[i], table.fadeOut[i], table.fadeIn[i]);
 }
+
+// Flips whole 32-byte runs; returns how many bytes it did.
+__attribute__((target("avx2"))) int FlipSignAvx2(uint8_t* p, int count) {
+  const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
+  int i = 0;
+  for (; i + 32 <= count; i += 32) {
+    auto* at = reinterpret_cast<__m256i*>(p + i);
+    _mm256_storeu_si256(at, _mm256_xor_si256(_mm256_loadu_si256(at), flip));
+  }
+  return i;
+}
 #endif
 
 }  // namespace
@@ -94,16 +105,16 @@ void CrossFadeWith(MatchKernel kernel, signed char* destination, const signed ch
 }
 
 void FlipSign(void* bytes, int count) {
-  // 32 bytes per step through the compiler's vector type: SSE2 on any
-  // x86-64, whatever else elsewhere.
-  typedef uint8_t Bytes32 __attribute__((vector_size(32)));
   auto* p = static_cast<uint8_t*>(bytes);
   int i = 0;
-  for (; i + 32 <= count; i += 32) {
-    Bytes32 v;
-    std::memcpy(&v, p + i, 32);
-    v ^= 0x80;
-    std::memcpy(p + i, &v, 32);
+#if defined(__x86_64__) || defined(__i386__)
+  if (count >= 32 && PreferredMatchKernel() == MatchKernel::Avx2) i = FlipSignAvx2(p, count);
+#endif
+  for (; i + 8 <= count; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    word ^= 0x8080808080808080ull;
+    std::memcpy(p + i, &word, 8);
   }
   for (; i < count; ++i) p[i] ^= 0x80;
 }

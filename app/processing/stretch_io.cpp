@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "processing/stretch_fade.h"
+
 namespace stretch {
 
 namespace {
@@ -33,6 +35,7 @@ LONG InputWindow::ReadAt(LONG at, void* destination, LONG count) {
     start = at;
     length = 0;
     if (want > 0 && _llseek(file, at, 0) == at) length = ReadFully(file, buffer, want);
+    if (flipSigns) FlipSign(buffer, length);
     reachesEnd = length < capacity;
   }
   const LONG available = std::clamp<LONG>(start + length - at, 0, count);

@@ -17,6 +17,9 @@ struct InputWindow {
   LONG start = 0;
   LONG length = 0;
   bool reachesEnd = false;  // the window holds everything up to the end
+  // Hands out the bytes with 128 added (signed samples): done once per
+  // byte of the file here instead of once per overlapping block.
+  bool flipSigns = false;
 
   // Copies up to count bytes found at file offset `at`; returns how many.
   LONG ReadAt(LONG at, void* destination, LONG count);

@@ -2,8 +2,6 @@
 // the vector kernels, and the choice of kernel for this CPU.
 #include "processing/stretch_match.h"
 
-#include <algorithm>
-
 #include "processing/timeexpand.h"
 
 namespace stretch {
@@ -43,44 +41,6 @@ int FindBestOffsetScalar(const signed char* reference, const signed char* block,
       offset += 1;
   }
   return best;
-}
-
-OffsetSearch::OffsetSearch(int range, int length)
-    : range_(range),
-      length_(static_cast<uint32_t>(length)),
-      divisor_(((uint64_t{1} << 32) + length_ - 1) / length_) {}
-
-void OffsetSearch::SetBounds() {
-  belowMinimum_ = static_cast<uint32_t>(minimum_) * length_;
-  aboveMaximum_ = static_cast<uint32_t>(maximum_ + 1) * length_;
-  skipFrom_ = static_cast<uint32_t>(minimum_ + (2 * (maximum_ - minimum_)) / 3 + 1) * length_;
-}
-
-bool OffsetSearch::Feed(int first, int count, const uint16_t* sums) {
-  if (next_ == 0 && first == 0 && count > 0) {
-    minimum_ = maximum_ = Difference(sums[0]);
-    best_ = 0;
-    next_ = 1;
-    SetBounds();
-  }
-  const int end = std::min(first + count, range_);
-  int o = next_;
-  while (o < end && minimum_ != 0) {
-    const uint32_t sum = sums[o - first];
-    if (sum < belowMinimum_ || sum >= aboveMaximum_) {
-      const int32_t m = Difference(sum);
-      if (m > maximum_) maximum_ = m;
-      if (m < minimum_) {
-        minimum_ = m;
-        best_ = o;
-      }
-      SetBounds();
-    }
-    o += (sum >= skipFrom_ && o > 50) ? 5 : 1;
-  }
-  next_ = o;
-  done_ = next_ >= range_ || minimum_ == 0;
-  return !done_;
 }
 
 bool MatchKernelAvailable(MatchKernel kernel) {

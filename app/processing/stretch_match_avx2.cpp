@@ -10,6 +10,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace stretch::detail {
@@ -55,40 +56,29 @@ __attribute__((target("avx2"))) void SplitBlock(Streams& out, const signed char*
   }
 }
 
-// Sums of offsets 64g .. 64g+63, in offset order.
+// Sums of offsets 64g .. 64g+63, in offset order. The reference is padded
+// with zeros to whole groups of sixteen points; what the padding adds (the
+// stream bytes themselves) is taken off again at the end, exactly, since
+// 16-bit sums wrap and the true sum fits.
 __attribute__((target("avx2"))) void ChunkSums(const Streams& in, int chunk, int points, uint16_t* sums) {
-  const int quads = points / 4;
+  const int padded = (points + 15) & ~15;
   const uint8_t* ref = in.reference;
   __m128i byResidue[8];
   for (int r = 0; r < 8; ++r) {
     const uint8_t* s = in.residue[r] + 8 * chunk;
     __m256i acc = _mm256_setzero_si256();
-    int q = 0;
     // Lane 0 takes quads q and q+2, lane 1 quads q+1 and q+3 (its stream
     // window starts four bytes later), all for the same eight offsets.
-    for (; q + 4 <= quads; q += 4) {
-      const __m256i refs = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ref + 4 * q)));
-      const __m256i a0 = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * q)));
-      const __m256i a1 =
-          _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * q + 8)));
+    for (int p = 0; p < padded; p += 16) {
+      const __m256i refs = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ref + p)));
+      const __m256i a0 = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p)));
+      const __m256i a1 = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + 8)));
       acc = _mm256_add_epi16(acc, _mm256_mpsadbw_epu8(a0, refs, 0x28));
       acc = _mm256_add_epi16(acc, _mm256_mpsadbw_epu8(a1, refs, 0x3A));
     }
-    if (q + 2 <= quads) {
-      const __m256i refs = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ref + 4 * q)));
-      const __m256i a0 = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * q)));
-      acc = _mm256_add_epi16(acc, _mm256_mpsadbw_epu8(a0, refs, 0x28));
-      q += 2;
-    }
     __m128i sum = _mm_add_epi16(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
-    if (q < quads) {
-      sum = _mm_add_epi16(sum, _mm_mpsadbw_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * q)),
-                                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(ref + 4 * q)), 0));
-    }
-    for (int t = 4 * quads; t < points; ++t) {
-      const __m128i v = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + t)));
-      sum = _mm_add_epi16(sum, _mm_abs_epi16(_mm_sub_epi16(v, _mm_set1_epi16(ref[t]))));
-    }
+    for (int t = points; t < padded; ++t)
+      sum = _mm_sub_epi16(sum, _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + t))));
     byResidue[r] = sum;
   }
   // Lane k of residue r is offset 8k + r: an 8 x 8 transpose of words puts
@@ -108,6 +98,92 @@ __attribute__((target("avx2"))) void ChunkSums(const Streams& in, int chunk, int
   for (int k = 0; k < 8; ++k) _mm_store_si128(reinterpret_cast<__m128i*>(sums + 8 * k), rows[k]);
 }
 
+// Bit i set where sums[i] >= bound, for 64 sums.
+__attribute__((target("avx2"))) uint64_t AtLeast(const uint16_t* sums, uint32_t bound) {
+  if (bound > 0xFFFF) return 0;
+  const __m256i limit = _mm256_set1_epi16(static_cast<short>(bound));
+  uint64_t bits = 0;
+  for (int half = 0; half < 2; ++half) {
+    const __m256i x0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(sums + 32 * half));
+    const __m256i x1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(sums + 32 * half + 16));
+    const __m256i g0 = _mm256_cmpeq_epi16(_mm256_max_epu16(x0, limit), x0);
+    const __m256i g1 = _mm256_cmpeq_epi16(_mm256_max_epu16(x1, limit), x1);
+    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packs_epi16(g0, g1), 0xD8);
+    bits |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(bytes))} << (32 * half);
+  }
+  return bits;
+}
+
+// The skipping rule over the sums of one chunk at a time. Its comparisons
+// of D (D < minimum, D > maximum, D in the upper third) are moved onto the
+// sums, so a chunk becomes two bit masks and the walk over the offsets
+// touches memory only where the minimum or the maximum changes.
+class Search {
+ public:
+  Search(int range, int length)
+      : range_(range),
+        length_(static_cast<uint32_t>(length)),
+        divisor_(((uint64_t{1} << 32) + length_ - 1) / length_) {}
+
+  bool Done() const { return done_; }
+  int Next() const { return next_; }
+  int Best() const { return best_; }
+
+  __attribute__((target("avx2"))) void Feed(int first, const uint16_t* sums) {
+    if (next_ == 0 && first == 0) {
+      minimum_ = maximum_ = Difference(sums[0]);
+      next_ = 1;
+      SetBounds();
+    }
+    const int end = std::min(first + 64, range_) - first;
+    // Offsets up to 50 never skip; bit b is offset first + b.
+    const uint64_t mayskip = first > 50 ? ~uint64_t{0} : ~uint64_t{0} << 51;
+    int b = next_ - first;
+    if (minimum_ != 0) {
+      uint64_t skip = AtLeast(sums, skipFrom_) & mayskip;
+      uint64_t event = ~AtLeast(sums, belowMinimum_) | AtLeast(sums, aboveMaximum_);
+      while (b < end) {
+        if ((event >> b) & 1) {
+          const int32_t m = Difference(sums[b]);
+          if (m > maximum_) maximum_ = m;
+          if (m < minimum_) {
+            minimum_ = m;
+            best_ = first + b;
+          }
+          SetBounds();
+          if (minimum_ == 0) break;
+          skip = AtLeast(sums, skipFrom_) & mayskip;
+          event = ~AtLeast(sums, belowMinimum_) | AtLeast(sums, aboveMaximum_);
+        }
+        b += 1 + 4 * static_cast<int>((skip >> b) & 1);
+      }
+    }
+    next_ = first + b;
+    done_ = next_ >= range_ || minimum_ == 0;
+  }
+
+ private:
+  // D = S / length, exact for sums below 2^16 with the rounded-up reciprocal.
+  int32_t Difference(uint32_t sum) const { return static_cast<int32_t>((uint64_t{sum} * divisor_) >> 32); }
+  void SetBounds() {
+    belowMinimum_ = static_cast<uint32_t>(minimum_) * length_;
+    aboveMaximum_ = static_cast<uint32_t>(maximum_ + 1) * length_;
+    skipFrom_ = static_cast<uint32_t>(minimum_ + (2 * (maximum_ - minimum_)) / 3 + 1) * length_;
+  }
+
+  int range_;
+  uint32_t length_;
+  uint64_t divisor_;
+  int next_ = 0;
+  bool done_ = false;
+  int32_t minimum_ = 0;
+  int32_t maximum_ = 0;
+  int best_ = 0;
+  uint32_t belowMinimum_ = 0;  // sums below this have D < minimum
+  uint32_t aboveMaximum_ = 0;  // sums from this on have D > maximum
+  uint32_t skipFrom_ = 0;      // sums from this on lie in the upper third
+};
+
 }  // namespace
 
 __attribute__((target("avx2"))) int FindBestOffsetAvx2(const signed char* reference, const signed char* block,
@@ -125,12 +201,12 @@ __attribute__((target("avx2"))) int FindBestOffsetAvx2(const signed char* refere
   std::memset(streams.reference, 0, sizeof streams.reference);
   for (int i = 0; i < points; ++i) streams.reference[i] = static_cast<uint8_t>(reference[8 * i] ^ kSignFlip);
 
-  OffsetSearch search(range, length);
+  Search search(range, length);
   alignas(32) uint16_t sums[64];
   while (!search.Done()) {
     const int chunk = search.Next() / 64;
     ChunkSums(streams, chunk, points, sums);
-    search.Feed(64 * chunk, 64, sums);
+    search.Feed(64 * chunk, sums);
   }
   return search.Best();
 }

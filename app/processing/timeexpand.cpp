@@ -155,11 +155,16 @@ int TimeExpandFile(HWND owner, LPCSTR outputPath, LPCSTR inputPath, INT16 ratio)
   const stretch::InputLayout layout = stretch::FindInputLayout(in, work.header, fileLength);
   const LONG total = static_cast<LONG>(layout.dataLength) - 2 * n;
 
+  // The window hands out signed samples; bytes a short read leaves in a
+  // buffer are converted here, as a read and a conversion of the whole
+  // buffer would do.
   stretch::InputWindow input{in, work.input, static_cast<LONG>(kIoBufferSize)};
+  input.flipSigns = true;
   if (layout.dataChunkFound) input.limit = layout.dataOffset + static_cast<LONG>(layout.dataLength);
   stretch::OutputCollector output{out, work.collected, static_cast<LONG>(kIoBufferSize)};
 
-  input.ReadAt(layout.dataOffset, work.output, n);
+  const LONG first = input.ReadAt(layout.dataOffset, work.output, n);
+  stretch::FlipSign(work.output, first);
   output.Write(&work.header, sizeof work.header);
   output.Write(work.output, half);
   std::memcpy(work.tail, work.output + half, static_cast<size_t>(n - half));
@@ -176,8 +181,8 @@ int TimeExpandFile(HWND owner, LPCSTR outputPath, LPCSTR inputPath, INT16 ratio)
     }
     pos = static_cast<LONG>(static_cast<DWORD>(hop) * static_cast<DWORD>(k));
     ++k;
-    input.ReadAt(layout.dataOffset + pos, work.block, 2 * n);
-    stretch::FlipSign(work.block, 2 * n);
+    const LONG got = input.ReadAt(layout.dataOffset + pos, work.block, 2 * n);
+    stretch::FlipSign(work.block + got, 2 * n - got);
     const int d = FindBestOffset(work.tail, work.block, half, half);
     CrossFade(work.output, work.block + d, work.tail, half);
     std::memcpy(work.tail, work.block + d + half, static_cast<size_t>(n - half));
