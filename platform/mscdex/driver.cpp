@@ -278,6 +278,7 @@ void Multiplex(RealModeCallBlock& call) {
   switch (LOWORD(call.eax)) {
     case 0x1500: {
       std::lock_guard lock(state.mutex);
+      EnsureConfigured(state);
       call.ebx = (call.ebx & 0xFFFF0000) | 1;
       call.ecx = (call.ecx & 0xFFFF0000) | static_cast<WORD>(state.letter);
       return;
@@ -317,7 +318,8 @@ void InstallDriver() { dpmi::HookInterrupt(0x2F, Multiplex); }
 
 void SetDriveLetter(int index) {
   std::lock_guard lock(State().mutex);
-  State().letter = index;
+  State().letterSet = index >= 0;
+  if (index >= 0) State().letter = index;
 }
 
 int DriveLetter() {

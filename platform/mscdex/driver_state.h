@@ -18,6 +18,7 @@ struct DriverState {
   std::unique_ptr<DriveBackend> backend;
   std::string description = "no disc";
   int letter = 3;
+  bool letterSet = false;  // by SetDriveLetter, which the settings do not override
   SimulatedHead head;
   bool drivePlays = false;  // the drive plays by itself; the head is the drive's
   std::shared_ptr<AudioOutput> output;

@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "driver_state.h"
+#include "platform/kernel.h"
+#include "platform/platform_ini.h"
 
 namespace fs = std::filesystem;
 
@@ -162,13 +164,31 @@ std::string DemoDiscPath() {
   return (program.parent_path() / "DEMODISC.CUE").string();
 }
 
+std::string UsePlatformSettings() {
+  const CdromSettings& settings = CurrentPlatformSettings().cdrom;
+  {
+    DriverState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (!state.letterSet && settings.letter >= 'A' && settings.letter <= 'Z') state.letter = settings.letter - 'A';
+  }
+  std::string error;
+  auto source = ParseSource(settings.source, error);
+  if (!source) {
+    ReplaceBackend(State(), OpenNone(), "no disc (PLATFORM.INI: " + error + ")");
+    return "PLATFORM.INI: " + error;
+  }
+  // Image paths in the settings are relative to the root folder.
+  if (!source->path.empty() && fs::path(source->path).is_relative())
+    source->path = (fs::path(RootFolder()) / source->path).string();
+  return SetSource(*source);
+}
+
 void EnsureConfigured(DriverState& state) {
   if (state.configured) return;
-  std::string description;
-  auto backend = OpenAutomatic(description);
-  state.backend = std::move(backend);
-  state.description = description;
+  // Marked first: the settings' source is set through the same lock.
   state.configured = true;
+  state.backend = OpenNone();
+  UsePlatformSettings();
 }
 
 void ReplaceBackend(DriverState& state, std::unique_ptr<DriveBackend> backend, std::string description) {

@@ -57,13 +57,20 @@ std::optional<Source> ParseSource(std::string_view text, std::string& error);
 // success, else a message for the user; the drive then answers "drive not
 // ready" until another source is set.
 std::string SetSource(const Source& source);
+// Takes the source and the drive letter from the [cdrom] section of the
+// layer's PLATFORM.INI (platform_ini.h). The stand-in does this itself on
+// its first request when nothing was set before; returns what SetSource
+// returned, or the reason the setting could not be read.
+std::string UsePlatformSettings();
 // What the drive reads from now, for messages ("demo disc /x/DEMODISC.CUE").
 std::string SourceDescription();
 // The demo disc the automatic choice falls back to: DEMODISC.CUE beside the
 // running program.
 std::string DemoDiscPath();
 
-// The drive letter index (0 = A:) the stand-in serves; D: by default.
+// The drive letter index (0 = A:) the stand-in serves; D: unless the
+// settings or this call say otherwise; -1 hands the choice back to the
+// settings.
 void SetDriveLetter(int index);
 int DriveLetter();
 

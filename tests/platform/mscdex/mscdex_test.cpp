@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <random>
 
 #include "disc_image.h"
 #include "platform/dpmi.h"
+#include "platform/kernel.h"
 #include "platform/mscdex.h"
 
 namespace {
@@ -78,6 +80,7 @@ class StandInTest : public ::testing::Test {
     folder = fs::temp_directory_path() / ("mscdex-" + std::to_string(std::random_device{}()));
     fs::create_directories(folder);
     disc = morvelo::test::WriteCueImage(folder, morvelo::test::MusicLikeAudio(300, 5), {100, 120, 80});
+    mscdex::SetDriveLetter(3);
     ASSERT_EQ(Use(disc.cue), "");
     request = Allocate(64);
     control = Allocate(16);
@@ -364,6 +367,28 @@ TEST_F(StandInTest, DemoDiscHoldsThreeDistinctSoundingTracks) {
   EXPECT_NE(middles[1], middles[2]);
 }
 #endif
+
+TEST_F(StandInTest, SourceAndLetterFromTheLayerSettings) {
+  platform::SetRootFolder(folder.string());
+  std::ofstream(folder / "PLATFORM.INI") << "[cdrom]\nsource=simulated;image=DISC.CUE;errors=5\nletter=F\n";
+  mscdex::SetDriveLetter(-1);
+  EXPECT_EQ(mscdex::UsePlatformSettings(), "");
+  EXPECT_EQ(LOWORD(Interrupt2F(0x1500).ecx), 5);
+  EXPECT_EQ(ReadLong(0, 10, 0), 0) << "sent to D:, which is no CD drive now: never answered";
+  mscdex::SetDriveLetter(5);
+  EXPECT_EQ(Interrupt2F(0x1510, 0, 5, request.segment).flags & 1, 0);
+  EXPECT_EQ(Get16(request.bytes + 3), 0x810B) << "sector 5 cannot be read";
+  EXPECT_NE(mscdex::SourceDescription().find("simulated drive on image " + (folder / "DISC.CUE").string()),
+            std::string::npos)
+      << mscdex::SourceDescription();
+
+  mscdex::SetDriveLetter(3);
+  fs::create_directories(folder / "other");
+  std::ofstream(folder / "other" / "PLATFORM.INI") << "[cdrom]\nsource=simulated;jitter=lots\n";
+  platform::SetRootFolder((folder / "other").string());
+  EXPECT_NE(mscdex::UsePlatformSettings(), "");
+  EXPECT_EQ(Ioctl({10}, 7), 0x8102);
+}
 
 TEST(SourceTextTest, ParsesEveryForm) {
   struct Case {
