@@ -35,13 +35,14 @@ class ProgressWindow : public ControlWindows {
     if (label) GetWindowText(label, text, sizeof text);
     return text;
   }
-  // Columns of the bar that are mostly dark (the inverted texture).
+  // Columns of the bar that are dark on average: the inverted texture
+  // (mostly 63) against the plain one (mostly 192).
   int DarkColumns() const {
     int columns = 0;
     for (int x = 20; x < 276; ++x) {
-      int dark = 0;
-      for (int y = 41; y < 55; ++y) dark += GetRValue(ScreenAt(Slider(), x, y)) < 100;
-      columns += dark > 7;
+      int sum = 0;
+      for (int y = 41; y < 55; ++y) sum += GetRValue(ScreenAt(Slider(), x, y));
+      columns += sum < 128 * 14;
     }
     return columns;
   }
