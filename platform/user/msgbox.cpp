@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/display.h"
 #include "platform/msgbox.h"
 
 namespace {
@@ -79,4 +80,4 @@ int WINAPI MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   return presenter->Present(call);
 }
 
-void WINAPI MessageBeep(UINT) {}
+void WINAPI MessageBeep(UINT) { platform::Bell(); }

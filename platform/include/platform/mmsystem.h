@@ -3,6 +3,7 @@
 // resolution; custom I/O procedures and memory files are not offered.
 #pragma once
 
+#include "platform/user_messages.h"  // MM_WOM_OPEN, MM_WOM_DONE, MM_WOM_CLOSE
 #include "platform/windef.h"
 
 // ---- Common -----------------------------------------------------------------------------------
@@ -219,16 +220,33 @@ constexpr MMRESULT WAVERR_UNPREPARED = WAVERR_BASE + 2;
 constexpr MMRESULT WAVERR_SYNC = WAVERR_BASE + 3;
 constexpr MMRESULT WAVERR_LASTERROR = WAVERR_BASE + 3;
 
-// Notifications to a CALLBACK_WINDOW window: wParam the device, lParam the
-// header for MM_WOM_DONE.
-constexpr UINT MM_WOM_OPEN = 0x03BB;
-constexpr UINT MM_WOM_CLOSE = 0x03BC;
-constexpr UINT MM_WOM_DONE = 0x03BD;
-
 // The device accepts PCM with 8 or 16 bits, 1 or 2 channels and 8000 to
 // 48000 samples a second. format points to a PCMWAVEFORMAT when its tag is
 // WAVE_FORMAT_PCM. callback and instance are pointer-sized so a window
-// handle, a function or a host pointer fits. Only WAVE_FORMAT_QUERY is
-// served so far; opening for playback answers MMSYSERR_NODRIVER.
+// handle, a function or a host pointer fits. With CALLBACK_WINDOW the window
+// gets MM_WOM_OPEN, MM_WOM_DONE and MM_WOM_CLOSE, wParam the device and
+// lParam the header for MM_WOM_DONE.
 MMRESULT WINAPI waveOutOpen(LPHWAVEOUT device, UINT deviceId, const WAVEFORMAT* format, uintptr_t callback,
                             uintptr_t instance, DWORD flags);
+MMRESULT WINAPI waveOutClose(HWAVEOUT device);  // WAVERR_STILLPLAYING while blocks are queued
+MMRESULT WINAPI waveOutPrepareHeader(HWAVEOUT device, LPWAVEHDR header, UINT size);
+MMRESULT WINAPI waveOutUnprepareHeader(HWAVEOUT device, LPWAVEHDR header, UINT size);
+// Plays straight from header->lpData; the memory must stay put until the
+// block is done.
+MMRESULT WINAPI waveOutWrite(HWAVEOUT device, LPWAVEHDR header, UINT size);
+MMRESULT WINAPI waveOutReset(HWAVEOUT device);  // stops at once; every queued block is done
+MMRESULT WINAPI waveOutPause(HWAVEOUT device);
+MMRESULT WINAPI waveOutRestart(HWAVEOUT device);
+MMRESULT WINAPI waveOutGetPosition(HWAVEOUT device, LPMMTIME time, UINT size);
+UINT WINAPI waveOutGetNumDevs();
+
+namespace platform::wave {
+
+// Which device plays: the host's sound through SDL, or the null device that
+// plays in display-clock time (virtual in headless runs) and makes no sound.
+// Without a choice the layer's settings decide; when the host has no sound
+// the null device stands in.
+enum class Output { Settings, Sdl, Null };
+void ChooseOutput(Output output);
+
+}  // namespace platform::wave

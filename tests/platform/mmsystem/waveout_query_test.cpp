@@ -47,9 +47,10 @@ TEST(WaveOutQuery, BadArgumentsAndPlaybackOpenAreAnswered) {
   EXPECT_EQ(waveOutOpen(nullptr, 0, &good.wf, 0, 0, WAVE_FORMAT_QUERY), MMSYSERR_NOERROR);
   EXPECT_EQ(waveOutOpen(nullptr, 1, &good.wf, 0, 0, WAVE_FORMAT_QUERY), MMSYSERR_BADDEVICEID);
   EXPECT_EQ(waveOutOpen(nullptr, WAVE_MAPPER, nullptr, 0, 0, WAVE_FORMAT_QUERY), MMSYSERR_INVALPARAM);
-  // No output driver yet: a real open says so and hands out no device.
+  // A refused format hands out no device.
   HWAVEOUT device = 77;
-  EXPECT_EQ(waveOutOpen(&device, WAVE_MAPPER, &good.wf, 5, 0, CALLBACK_WINDOW), MMSYSERR_NODRIVER);
+  PCMWAVEFORMAT bad = Pcm(WAVE_FORMAT_PCM, 3, 22050, 8);
+  EXPECT_EQ(waveOutOpen(&device, WAVE_MAPPER, &bad.wf, 0, 0, CALLBACK_NULL), WAVERR_BADFORMAT);
   EXPECT_EQ(device, 0);
 }
 
