@@ -148,45 +148,49 @@ using namespace platform;
 using namespace platform::gdi;
 
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop) {
-  Dc* d = GetDc(dest);
-  if (!d) return FALSE;
-  unsigned code = (rop >> 16) & 0xFF;
-  if (width < 0) { x += width; xSrc += width; width = -width; }
-  if (height < 0) { y += height; ySrc += height; height = -height; }
-  if (!RopUsesSource(code)) {
-    TransferBlock(*d, x, y, width, height, nullptr, code);
+  return NoThrow<BOOL>(FALSE, [&]() -> BOOL {
+    Dc* d = GetDc(dest);
+    if (!d) return FALSE;
+    unsigned code = (rop >> 16) & 0xFF;
+    if (width < 0) { x += width; xSrc += width; width = -width; }
+    if (height < 0) { y += height; ySrc += height; height = -height; }
+    if (!RopUsesSource(code)) {
+      TransferBlock(*d, x, y, width, height, nullptr, code);
+      return TRUE;
+    }
+    SourceBlock block;
+    if (!SourceOf(src, xSrc, ySrc, block)) return FALSE;
+    TransferBlock(*d, x, y, width, height, &block, code);
     return TRUE;
-  }
-  SourceBlock block;
-  if (!SourceOf(src, xSrc, ySrc, block)) return FALSE;
-  TransferBlock(*d, x, y, width, height, &block, code);
-  return TRUE;
+  });
 }
 
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth,
                 int srcHeight, DWORD rop) {
-  Dc* d = GetDc(dest);
-  if (!d) return FALSE;
-  unsigned code = (rop >> 16) & 0xFF;
-  if (!RopUsesSource(code)) return BitBlt(dest, x, y, width, height, 0, 0, 0, rop);
-  if (width == srcWidth && height == srcHeight && width > 0 && height > 0)
-    return BitBlt(dest, x, y, width, height, src, xSrc, ySrc, rop);
-  SourceBlock block;
-  if (!SourceOf(src, 0, 0, block) || width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return FALSE;
-  // Opposite signs mirror the picture.
-  bool flipX = (width < 0) != (srcWidth < 0), flipY = (height < 0) != (srcHeight < 0);
-  if (width < 0) { x += width; width = -width; }
-  if (height < 0) { y += height; height = -height; }
-  if (srcWidth < 0) { xSrc += srcWidth; srcWidth = -srcWidth; }
-  if (srcHeight < 0) { ySrc += srcHeight; srcHeight = -srcHeight; }
-  if (static_cast<long long>(width) * height > 64LL * 1024 * 1024) return FALSE;
-
-  Dc* s = GetDc(src);
-  Surface stretched = StretchBlock(*block.surface, xSrc + s->Dx(), ySrc + s->Dy(), srcWidth, srcHeight, width, height,
-                                   flipX, flipY, d->state.stretchMode);
-  SourceBlock scaled = block;
-  scaled.surface = &stretched;
-  scaled.x = scaled.y = 0;
-  TransferBlock(*d, x, y, width, height, &scaled, code);
-  return TRUE;
+  return NoThrow<BOOL>(FALSE, [&]() -> BOOL {
+    Dc* d = GetDc(dest);
+    if (!d) return FALSE;
+    unsigned code = (rop >> 16) & 0xFF;
+    if (!RopUsesSource(code)) return BitBlt(dest, x, y, width, height, 0, 0, 0, rop);
+    if (width == srcWidth && height == srcHeight && width > 0 && height > 0)
+      return BitBlt(dest, x, y, width, height, src, xSrc, ySrc, rop);
+    SourceBlock block;
+    if (!SourceOf(src, 0, 0, block) || width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return FALSE;
+    // Opposite signs mirror the picture.
+    bool flipX = (width < 0) != (srcWidth < 0), flipY = (height < 0) != (srcHeight < 0);
+    if (width < 0) { x += width; width = -width; }
+    if (height < 0) { y += height; height = -height; }
+    if (srcWidth < 0) { xSrc += srcWidth; srcWidth = -srcWidth; }
+    if (srcHeight < 0) { ySrc += srcHeight; srcHeight = -srcHeight; }
+    if (static_cast<long long>(width) * height > 64LL * 1024 * 1024) return FALSE;
+  
+    Dc* s = GetDc(src);
+    Surface stretched = StretchBlock(*block.surface, xSrc + s->Dx(), ySrc + s->Dy(), srcWidth, srcHeight, width, height,
+                                     flipX, flipY, d->state.stretchMode);
+    SourceBlock scaled = block;
+    scaled.surface = &stretched;
+    scaled.x = scaled.y = 0;
+    TransferBlock(*d, x, y, width, height, &scaled, code);
+    return TRUE;
+  });
 }

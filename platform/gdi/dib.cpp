@@ -32,68 +32,79 @@ int StoredRow(const DibFormat& f, int topDownRow) { return f.topDown ? topDownRo
 
 int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
                   int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
-  Dc* d = GetDc(dc);
-  DibFormat f;
-  if (!d || !bits || !ReadUnbounded(info, usage, f)) return 0;
-  if (destWidth == 0 || destHeight == 0 || srcWidth == 0 || srcHeight == 0) return 0;
-  Surface picture;
-  DecodeDib(f, static_cast<const uint8_t*>(bits), picture);
-
-  bool flipX = (destWidth < 0) != (srcWidth < 0), flipY = (destHeight < 0) != (srcHeight < 0);
-  if (destWidth < 0) { xDest += destWidth; destWidth = -destWidth; }
-  if (destHeight < 0) { yDest += destHeight; destHeight = -destHeight; }
-  if (srcWidth < 0) { xSrc += srcWidth; srcWidth = -srcWidth; }
-  if (srcHeight < 0) { ySrc += srcHeight; srcHeight = -srcHeight; }
-  // The source origin of a bottom-up DIB is its lower-left corner.
-  int top = f.topDown ? ySrc : f.height - ySrc - srcHeight;
-  if (static_cast<long long>(destWidth) * destHeight > 64LL * 1024 * 1024) return 0;
-
-  unsigned code = (rop >> 16) & 0xFF;
-  SourceBlock block;
-  block.nearestMono = true;
-  Surface scaled;
-  if (destWidth == srcWidth && destHeight == srcHeight && !flipX && !flipY) {
-    block.surface = &picture;
-    block.x = xSrc;
-    block.y = top;
-  } else {
-    scaled = StretchBlock(picture, xSrc, top, srcWidth, srcHeight, destWidth, destHeight, flipX, flipY,
-                          d->state.stretchMode);
-    block.surface = &scaled;
-  }
-  TransferBlock(*d, xDest, yDest, destWidth, destHeight, &block, code);
-  return srcHeight;
+  return NoThrow<int>(0, [&]() -> int {
+    Dc* d = GetDc(dc);
+    DibFormat f;
+    if (!d || !bits || !ReadUnbounded(info, usage, f)) return 0;
+    if (destWidth == 0 || destHeight == 0 || srcWidth == 0 || srcHeight == 0) return 0;
+  
+    bool flipX = (destWidth < 0) != (srcWidth < 0), flipY = (destHeight < 0) != (srcHeight < 0);
+    if (destWidth < 0) { xDest += destWidth; destWidth = -destWidth; }
+    if (destHeight < 0) { yDest += destHeight; destHeight = -destHeight; }
+    if (srcWidth < 0) { xSrc += srcWidth; srcWidth = -srcWidth; }
+    if (srcHeight < 0) { ySrc += srcHeight; srcHeight = -srcHeight; }
+    // The source origin of a bottom-up DIB is its lower-left corner.
+    int top = f.topDown ? ySrc : f.height - ySrc - srcHeight;
+    if (static_cast<long long>(destWidth) * destHeight > kMaxDibPixels) return 0;
+  
+    // Only the rows and columns the source rectangle takes are read.
+    Surface picture;
+    RECT part = DecodeDibPart(f, static_cast<const uint8_t*>(bits), RECT{xSrc, top, xSrc + srcWidth, top + srcHeight},
+                              picture);
+    if (part.right <= part.left) return 0;
+    unsigned code = (rop >> 16) & 0xFF;
+    SourceBlock block;
+    block.nearestMono = true;
+    Surface scaled;
+    if (destWidth == srcWidth && destHeight == srcHeight && !flipX && !flipY) {
+      // Unscaled: the part is placed where it lies within the source rectangle.
+      block.surface = &picture;
+      xDest += part.left - xSrc;
+      yDest += part.top - top;
+      destWidth = part.right - part.left;
+      destHeight = part.bottom - part.top;
+    } else {
+      // Scaled: samples outside the picture repeat its edge.
+      scaled = StretchBlock(picture, xSrc - part.left, top - part.top, srcWidth, srcHeight, destWidth, destHeight, flipX,
+                            flipY, d->state.stretchMode);
+      block.surface = &scaled;
+    }
+    TransferBlock(*d, xDest, yDest, destWidth, destHeight, &block, code);
+    return srcHeight;
+  });
 }
 
 int SetDIBitsToDevice(HDC dc, int xDest, int yDest, int width, int height, int xSrc, int ySrc, UINT startScan,
                       UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage) {
-  Dc* d = GetDc(dc);
-  DibFormat f;
-  if (!d || !bits || !ReadUnbounded(info, usage, f) || width <= 0 || height <= 0) return 0;
-  // `bits` holds stored rows [startScan, startScan + scanLines).
-  int first = static_cast<int>(std::min<UINT>(startScan, f.height));
-  int count = static_cast<int>(std::min<UINT>(scanLines, f.height - first));
-  if (count <= 0) return 0;
-  Surface band(f.width, count);
-  const auto* rows = static_cast<const uint8_t*>(bits);
-  for (int i = 0; i < count; ++i) {
-    const uint8_t* row = rows + static_cast<size_t>(i) * f.stride;
-    for (int x = 0; x < f.width; ++x) band.At(x, i) = f.Pixel(row, x);
-  }
-  // Source rows are numbered from the bottom for bottom-up DIBs; walk the
-  // requested rows and draw those the band holds.
-  SourceBlock block;
-  block.nearestMono = true;
-  block.surface = &band;
-  for (int r = 0; r < height; ++r) {
-    int topDown = f.topDown ? ySrc + r : f.height - ySrc - height + r;
-    int stored = StoredRow(f, topDown);
-    if (topDown < 0 || topDown >= f.height || stored < first || stored >= first + count) continue;
-    block.x = xSrc;
-    block.y = stored - first;
-    TransferBlock(*d, xDest, yDest + r, width, 1, &block, (SRCCOPY >> 16) & 0xFF);
-  }
-  return count;
+  return NoThrow<int>(0, [&]() -> int {
+    Dc* d = GetDc(dc);
+    DibFormat f;
+    if (!d || !bits || !ReadUnbounded(info, usage, f) || width <= 0 || height <= 0) return 0;
+    // `bits` holds stored rows [startScan, startScan + scanLines).
+    int first = static_cast<int>(std::min<UINT>(startScan, f.height));
+    int count = static_cast<int>(std::min<UINT>(scanLines, f.height - first));
+    if (count <= 0) return 0;
+    Surface band(f.width, count);
+    const auto* rows = static_cast<const uint8_t*>(bits);
+    for (int i = 0; i < count; ++i) {
+      const uint8_t* row = rows + static_cast<size_t>(i) * f.stride;
+      for (int x = 0; x < f.width; ++x) band.At(x, i) = f.Pixel(row, x);
+    }
+    // Source rows are numbered from the bottom for bottom-up DIBs; walk the
+    // requested rows and draw those the band holds.
+    SourceBlock block;
+    block.nearestMono = true;
+    block.surface = &band;
+    for (int r = 0; r < height; ++r) {
+      int topDown = f.topDown ? ySrc + r : f.height - ySrc - height + r;
+      int stored = StoredRow(f, topDown);
+      if (topDown < 0 || topDown >= f.height || stored < first || stored >= first + count) continue;
+      block.x = xSrc;
+      block.y = stored - first;
+      TransferBlock(*d, xDest, yDest + r, width, 1, &block, (SRCCOPY >> 16) & 0xFF);
+    }
+    return count;
+  });
 }
 
 int SetDIBits(HDC, HBITMAP bitmap, UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info,

@@ -36,5 +36,11 @@ bool ReadDibFormat(const uint8_t* info, size_t available, UINT usage, DibFormat&
 
 // Decodes the whole picture into `out`, top row first.
 void DecodeDib(const DibFormat& format, const uint8_t* bits, Surface& out);
+// Decodes the part [left, right) x [top, bottom) of the picture (top-down
+// rows, clamped to it) into `out`; returns the clamped part.
+RECT DecodeDibPart(const DibFormat& format, const uint8_t* bits, RECT part, Surface& out);
+
+// Pictures larger than this are refused (as bitmaps of that size are).
+constexpr long long kMaxDibPixels = 64LL * 1024 * 1024;
 
 }  // namespace platform::gdi

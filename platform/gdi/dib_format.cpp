@@ -56,6 +56,7 @@ bool ReadDibFormat(const uint8_t* info, size_t available, UINT usage, DibFormat&
     f.height = h < 0 ? -h : h;
   }
   if (f.width <= 0 || f.height <= 0 || f.width > 32767 || f.height > 32767) return false;
+  if (static_cast<long long>(f.width) * f.height > kMaxDibPixels) return false;
   switch (f.bitCount) {
     case 1: case 4: case 8: case 16: case 24: case 32: break;
     default: return false;
@@ -119,12 +120,23 @@ uint32_t DibFormat::Pixel(const uint8_t* row, int x) const {
 }
 
 void DecodeDib(const DibFormat& f, const uint8_t* bits, Surface& out) {
-  out = Surface(f.width, f.height);
-  for (int stored = 0; stored < f.height; ++stored) {
-    const uint8_t* row = bits + static_cast<size_t>(stored) * f.stride;
-    uint32_t* dst = out.Row(f.topDown ? stored : f.height - 1 - stored);
-    for (int x = 0; x < f.width; ++x) dst[x] = f.Pixel(row, x);
+  DecodeDibPart(f, bits, RECT{0, 0, f.width, f.height}, out);
+}
+
+RECT DecodeDibPart(const DibFormat& f, const uint8_t* bits, RECT part, Surface& out) {
+  RECT r{std::max(part.left, 0), std::max(part.top, 0), std::min(part.right, f.width), std::min(part.bottom, f.height)};
+  if (r.left >= r.right || r.top >= r.bottom) {
+    out = Surface();
+    return RECT{0, 0, 0, 0};
   }
+  out = Surface(r.right - r.left, r.bottom - r.top);
+  for (int y = r.top; y < r.bottom; ++y) {
+    int stored = f.topDown ? y : f.height - 1 - y;
+    const uint8_t* row = bits + static_cast<size_t>(stored) * f.stride;
+    uint32_t* dst = out.Row(y - r.top);
+    for (int x = r.left; x < r.right; ++x) dst[x - r.left] = f.Pixel(row, x);
+  }
+  return r;
 }
 
 }  // namespace platform::gdi

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <new>
 #include <variant>
 
 #include "platform/gdi.h"
@@ -66,6 +67,17 @@ HPEN DefaultPen();
 HBRUSH DefaultBrush();
 HFONT DefaultFont();
 HBITMAP DefaultBitmap();  // the 1 x 1 monochrome bitmap of a fresh memory DC
+
+// Runs `f`, turning an exhausted heap into the call's failure result, so
+// no exception reaches the program.
+template <class R, class F>
+R NoThrow(R failure, F&& f) {
+  try {
+    return f();
+  } catch (const std::bad_alloc&) {
+    return failure;
+  }
+}
 
 // Colour conversions between COLORREF (red low) and pixels (blue low).
 constexpr uint32_t ToPixel(COLORREF c) {

@@ -195,6 +195,11 @@ TEST(GdiDib, MalformedBlocksAreRefused) {
          return b;
        }()},
       {"empty", {}},
+      {"picture too large", [&] {
+         auto b = good;
+         b[5] = 0x75, b[9] = 0x75;  // 29952 x 29952 pixels
+         return b;
+       }()},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(platform::DecodePackedDib(c.block, out)) << c.name;
@@ -204,6 +209,18 @@ TEST(GdiDib, MalformedBlocksAreRefused) {
   std::vector<uint8_t> bad = good;
   bad[0] = 14;
   EXPECT_EQ(Show(canvas.dc(), bad, bits, 0, 0, 2, 2, 0, 0, 2, 2), 0);
+  bad = good;
+  bad[5] = 0x75, bad[9] = 0x75;
+  EXPECT_EQ(Show(canvas.dc(), bad, bits, 0, 0, 2, 2, 0, 0, 2, 2), 0);
+}
+
+TEST(GdiDib, SourceRectangleBeyondThePictureDrawsWhatExists) {
+  size_t bits = 0;
+  std::vector<uint8_t> dib = Pack({8, false, false, Palette(8), {{0, 1}, {2, 3}}}, &bits);
+  Canvas canvas(4, 4);
+  // Two columns to the left of the picture and one row above it.
+  Show(canvas.dc(), dib, bits, 0, 0, 4, 3, -2, -1, 4, 3);
+  EXPECT_EQ(canvas.Pic(), Rows({"..rg", "..by", "....", "...."}));
 }
 
 TEST(GdiDib, BlackAndWhiteImagesBecomeMonochromeBitmaps) {
