@@ -171,9 +171,14 @@ TEST_F(CurrentWaveTest, AShortFmtChunkReadsAsAnUnplayableFormat) {
 TEST_F(CurrentWaveTest, LoadingAgainReleasesTheFirstSound) {
   const std::string path = Write("song.wav", WaveFile(Mono8(), {1, 2, 3}));
   ASSERT_EQ(LoadWaveFile(path.c_str(), &CurrentWave), 1);
-  // What a finished playback left behind goes with the sound.
+  // What a finished playback left behind (an open device, a prepared
+  // header) goes with the sound.
+  platform::wave::ChooseOutput(platform::wave::Output::Null);
+  ASSERT_EQ(waveOutOpen(&playbackDevice, WAVE_MAPPER, &CurrentWave.format->wf, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+  platform::wave::ChooseOutput(platform::wave::Output::Settings);
   playbackHeaderBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, sizeof(WAVEHDR));
   playbackHeader = static_cast<WAVEHDR*>(GlobalLock(playbackHeaderBlock));
+  ASSERT_EQ(waveOutPrepareHeader(playbackDevice, playbackHeader, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
   const HGLOBAL header = playbackHeaderBlock;
 
   Write("song.wav", WaveFile(FormatBytes(WAVE_FORMAT_PCM, 2, 44100, 16), {9, 8, 7, 6}));
@@ -181,6 +186,7 @@ TEST_F(CurrentWaveTest, LoadingAgainReleasesTheFirstSound) {
   EXPECT_EQ(playbackHeaderBlock, 0);
   EXPECT_EQ(playbackHeader, nullptr);
   EXPECT_EQ(GlobalSize(header), 0u);  // freed
+  EXPECT_EQ(playbackDevice, 0);       // closed
   EXPECT_EQ(Samples(CurrentWave), (Bytes{9, 8, 7, 6}));
   EXPECT_EQ(CurrentWave.format->wf.nChannels, 2);
 
@@ -202,9 +208,13 @@ TEST_F(CurrentWaveTest, ReleaseKeepsAPlaybackHeaderItMayNotTouch) {
   ReleaseWave(&CurrentWave);  // an unplayable format never started a playback
   EXPECT_EQ(CurrentWave.loaded, 0);
   EXPECT_EQ(playbackHeaderBlock, header);
+  // A header the device cannot give back stays, so a later call can retry.
   FormatNotPlayable = 0;
+  boxes->Clear();
   FinishPlayback();
-  EXPECT_EQ(playbackHeaderBlock, 0);
+  EXPECT_EQ(playbackHeaderBlock, header);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "Unable to unprepare wave header.");
 }
 
 TEST_F(CurrentWaveTest, PathsUpToTheLimitLoadAndLongerOnesAreRefused) {
