@@ -169,6 +169,7 @@ int _chdir(const char* path) {
 namespace platform {
 
 std::optional<std::string> DosPathFromHost(const std::string& hostPath) {
+  CurrentPlatformSettings();
   std::error_code error;
   const fs::path path = fs::weakly_canonical(hostPath, error);
   if (error) return std::nullopt;

@@ -103,6 +103,7 @@ int CopyList(const std::vector<std::string>& names, LPSTR buffer, int size) {
     buffer[at++] = '\0';
   }
   buffer[at] = '\0';
+  if (at == 0) buffer[1] = '\0';  // an empty list is still two zeros
   return at;
 }
 
