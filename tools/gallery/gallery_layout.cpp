@@ -88,8 +88,13 @@ void NumEdits(int top) {
   Title("VelNumEdit", 8, top, 200);
   const char* captions[] = {"3600 #2 : 60 1 0 0 7200", "3725 #3 : : 60 60 0 0 0 0 86400", "5", "90 #2 : 0 0 0 0 100"};
   const WORD styles[] = {0x7004 | BUTTEXT_CLRBACK | BUTTEXT_IMPRESS, 0x7002 | BUTTEXT_OUTPRESS, 0x7001 | BUTTEXT_SHADOW,
-                         0x6003 | BUTTEXT_ORANGEIMPRESS | BUTTEXT_CLRBACK};
-  for (int i = 0; i < 4; ++i) Make("VelNumEdit", captions[i], styles[i], 8 + i * 126, top + 24, 120, 30);
+                         0x4003 | BUTTEXT_ORANGEIMPRESS | BUTTEXT_CLRBACK};
+  const int widths[] = {100, 120, 60, 210};
+  int x = 8;
+  for (int i = 0; i < 4; ++i) {
+    Make("VelNumEdit", captions[i], styles[i], x, top + 24, widths[i], 30);
+    x += widths[i] + 6;
+  }
 }
 
 void Decos(int top) {
@@ -103,7 +108,9 @@ void Decos(int top) {
   Make("VelDeco", "@#700#007", 0, 520, top + 66, 100, 3);
   Make("VelDeco", "@#700", BUTTEXT_OUTPRESS, 626, top + 66, 20, 20);
   Make("VelDeco", "@#007#070#700", BUTTEXT_IMPRESS, 652, top + 66, 16, 60);  // top to bottom
+  // Triangle, FracGen and Chaos draw nothing: the backdrop shows through.
   for (int type = 1; type < 4; ++type) Make("VelDeco", rainbow, static_cast<WORD>(type), 680 + type * 40, top + 66, 34, 20);
+  Make("VelText", "types 1-3: transparent", 0x2104, 716, top + 88, 124, 14);
 }
 
 }  // namespace
@@ -113,15 +120,15 @@ void CreateSamples(HWND main, HINSTANCE instance) {
   instanceHandle = instance;
   Buttons(6);
   Texts(192);
-  NumEdits(520);
-  Decos(520);
+  NumEdits(452);
+  Decos(452);
 }
 
 void PaintBackdrops(HDC dc) {
   // Behind the transparent labels and the transparent decoration types.
   const RECT labels = {8, 192 + 24 + 4 * 22 + 4 + 26, 8 + 8 * 126 - 6, 192 + 24 + 4 * 22 + 4 + 50};
   FULLCOLRECT(dc, &labels, RGB(96, 128, 176));
-  const RECT decos = {716, 586, 840, 606};
+  const RECT decos = {716, 518, 840, 538};
   FULLCOLRECT(dc, &decos, RGB(96, 128, 176));
 }
 

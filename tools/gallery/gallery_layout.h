@@ -15,4 +15,7 @@ void CreateSamples(HWND main, HINSTANCE instance);
 // labels and decorations, so that their transparency shows.
 void PaintBackdrops(HDC dc);
 
+// The library's drawing routines, in a row from `top`.
+void PaintDrawingSamples(HDC dc, int top);
+
 }  // namespace gallery

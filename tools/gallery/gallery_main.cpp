@@ -28,6 +28,7 @@ LRESULT CALLBACK GalleryWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
       GetClientRect(window, &r);
       SETBKGND(dc, &r);
       gallery::PaintBackdrops(dc);
+      gallery::PaintDrawingSamples(dc, 576);
       EndPaint(window, &ps);
       return 0;
     }
@@ -43,7 +44,7 @@ LRESULT CALLBACK GalleryWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_COMMAND:
       return 0;
     case WM_DESTROY:
-      PostQuitMessage(0);
+      if (GetParent(window) == 0) PostQuitMessage(0);  // the main window, not the corner one
       return 0;
   }
   return DefWindowProc(window, message, wParam, lParam);
@@ -73,11 +74,11 @@ int PASCAL GalleryMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   ShowWindow(main, show);
   UpdateWindow(main);
 
-  INITSLIDER(main, "Gallery", "Copying the samples");
-  // Out of the way of the samples: the lower right corner.
-  if (HWND slider = FindWindow("Slider", nullptr))
-    SetWindowPos(slider, 0, gallery::kWidth - 310, gallery::kHeight - 166, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // The progress window centres itself over its owner: an unshown window
+  // in the lower right corner keeps it off the samples.
+  HWND corner = CreateWindow("VelGallery", "", WS_POPUP, gallery::kWidth - 310, gallery::kHeight - 166, 296, 152,
+                             main, 0, instance, nullptr);
+  INITSLIDER(corner, "Gallery", "Copying the samples");
   SetTimer(main, kStepTimer, 100, nullptr);
 
   if (!snapshotPath.empty()) {
