@@ -7,6 +7,10 @@ namespace {
 
 using morvelo::test::CdLibraryTest;
 
+// The entries are packed: read their fields by value.
+RedbookAddress Start(const TrackEntry& entry) { return entry.start; }
+BYTE Control(const TrackEntry& entry) { return entry.control; }
+
 class QueriesTest : public CdLibraryTest {
  protected:
   void Fill(TrackEntry (&table)[101]) {
@@ -23,15 +27,15 @@ TEST_F(QueriesTest, TrackTableOfAThreeTrackDisc) {
   EXPECT_EQ(info.lastTrack, 3);
   EXPECT_EQ(REDBOOK2SECTOR(info.leadOut), 300);
   for (int t = 1; t <= 3; ++t) {
-    EXPECT_EQ(REDBOOK2SECTOR(table[t].start), disc.trackStarts[t - 1]) << t;
-    EXPECT_EQ(table[t].control & 0x4F, 0x01) << t;
+    EXPECT_EQ(REDBOOK2SECTOR(Start(table[t])), disc.trackStarts[t - 1]) << t;
+    EXPECT_EQ(Control(table[t]) & 0x4F, 0x01) << t;
   }
   // The end of the last track is the volume size as an address, which the
   // stand-in makes the lead-out; its control byte is left alone.
-  EXPECT_EQ(REDBOOK2SECTOR(table[4].start), 300);
-  EXPECT_EQ(table[4].control, 0x5A);
-  EXPECT_EQ(table[0].start, 0xA5A5A5A5u);
-  EXPECT_EQ(table[5].start, 0xA5A5A5A5u);
+  EXPECT_EQ(REDBOOK2SECTOR(Start(table[4])), 300);
+  EXPECT_EQ(Control(table[4]), 0x5A);
+  EXPECT_EQ(Start(table[0]), 0xA5A5A5A5u);
+  EXPECT_EQ(Start(table[5]), 0xA5A5A5A5u);
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(Commands(), (std::vector<BYTE>{3, 3, 3, 3, 3}));
 }
@@ -45,12 +49,12 @@ TEST_F(QueriesTest, TrackTableWithoutADiscThenWithOne) {
   EXPECT_EQ(GETCDHEAD(table, &info), 0);
   ASSERT_EQ(Boxes().size(), 1u) << "shown once for the run of failures";
   EXPECT_EQ(Boxes()[0].text, "Error occured:\n\rDrive not ready!\n");
-  EXPECT_EQ(table[1].start, 0xA5A5A5A5u);
+  EXPECT_EQ(Start(table[1]), 0xA5A5A5A5u);
 
   UseDisc(disc);
   EXPECT_EQ(GETCDHEAD(table, &info), 1);
   EXPECT_EQ(info.lastTrack, 3);
-  EXPECT_EQ(REDBOOK2SECTOR(table[2].start), 100);
+  EXPECT_EQ(REDBOOK2SECTOR(Start(table[2])), 100);
 
   platform::mscdex::SetSource({platform::mscdex::SourceKind::None, "", {}});
   EXPECT_EQ(GETCDHEAD(table, &info), 0);
@@ -64,7 +68,7 @@ TEST_F(QueriesTest, TrackTableIsLeftAloneWhenTheDiscQueryGetsNoMemory) {
   platform::dpmi::SetFreeBytes(0);
   EXPECT_EQ(GETCDHEAD(table, &info), 0);
   EXPECT_EQ(info.lastTrack, 30000);
-  for (const auto& entry : table) ASSERT_EQ(entry.start, 0xA5A5A5A5u);
+  for (const auto& entry : table) ASSERT_EQ(Start(entry), 0xA5A5A5A5u);
 }
 
 TEST_F(QueriesTest, HeadPositionPlayAndStop) {
