@@ -17,9 +17,11 @@ struct Table {
   int live = 0;
 };
 
+// Never destroyed: other layers' static objects may still delete GDI
+// objects while the process exits.
 Table& TheTable() {
-  static Table table;
-  return table;
+  static Table* const table = new Table();
+  return *table;
 }
 
 struct Stock {
