@@ -2,7 +2,7 @@
 // in jittered 96-pixel tiles.
 #include "offscreen.h"
 #include "platform/gdi.h"
-#include "platform/user.h"
+#include "platform/mmsystem.h"
 #include "random.h"
 #include "texture_pattern.h"
 #include "velkat10/velkat10.h"
@@ -44,7 +44,7 @@ extern "C" {
 void WINAPI SETBKGND(HDC dc, LPCRECT rect) { velkat10::LayTexture(dc, rect, SRCCOPY); }
 
 void WINAPI SETINVBKGND(HDC dc, LPCRECT rect) {
-  velkat10::RandomSeed(static_cast<uint16_t>(GetTickCount() & 0xFFFF));
+  velkat10::RandomSeed(static_cast<uint16_t>(timeGetTime() & 0xFFFF));
   velkat10::LayTexture(dc, rect, NOTSRCCOPY);
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "frame/library_state.h"
+#include "platform/mmsystem.h"
 #include "platform/user.h"
 #include "slider_math.h"
 #include "velkat10/progress_window.h"
@@ -46,14 +47,14 @@ class ProgressWindow : public ProgressReporter {
     Child("VelText", text ? text : "", kLineStyle, 0, 0, kWidth, 24);
     slider.timeLabel = Child("VelText", "Still 10 secs...", kLineStyle, 0, 74, kWidth, 24);
     ShowWindow(slider.window, SW_SHOWNORMAL);
-    slider.startTime = GetTickCount();
+    slider.startTime = timeGetTime();
     return static_cast<LONG>(slider.startTime);
   }
 
   bool Step(LONG done, LONG total) override {
     ScaleProgress(done, total);
     slider.position = SliderPosition(done, total);
-    const DWORD elapsed = (GetTickCount() - slider.startTime) / 10;
+    const DWORD elapsed = (timeGetTime() - slider.startTime) / 10;
     if (elapsed / 128 != slider.timeSlot) {
       slider.timeSlot = elapsed / 128;
       if (auto text = RemainingText(elapsed, SliderPercent(done, total))) {

@@ -6,6 +6,7 @@
 #include "background/texture_pattern.h"
 #include "canvas.h"
 #include "morvelo/test_support.h"
+#include "platform/gdi_surface.h"
 #include "velkat10/velkat10.h"
 
 namespace {
@@ -102,6 +103,32 @@ TEST_F(Background, SharedPictureIsAlways512By256) {
   FREEBACKPIC();
   EXPECT_NE(BUILDBACKPIC(1, 1), 0);
   EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(Background, PictureWithoutMemoryDrawsOnTheDisplayAndTriesAgain) {
+  const int live = platform::LiveGdiObjectCount();
+  platform::FailNextBitmaps(1);
+  HDC fallback = BUILDBACKPIC(100, 20);
+  EXPECT_NE(fallback, 0);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "No memory for backcalc");
+  EXPECT_EQ(Boxes()[0].caption, "Graphics Error");
+  EXPECT_EQ(Boxes()[0].type, MB_SYSTEMMODAL | MB_ICONHAND);
+  HDC picture = BUILDBACKPIC(100, 20);
+  EXPECT_NE(picture, 0);
+  EXPECT_EQ(Boxes().size(), 1u);
+  BITMAP bm{};
+  ASSERT_NE(GetObject(GetCurrentObject(picture, OBJ_BITMAP), sizeof bm, &bm), 0);
+  EXPECT_EQ(bm.bmWidth, 512);
+  FREEBACKPIC();
+  EXPECT_EQ(platform::LiveGdiObjectCount(), live);  // the display DC handed out went too
+
+  // Without a texture bitmap the background stays as it was.
+  Canvas c(4, 4);
+  const RECT r = {0, 0, 4, 4};
+  platform::FailNextBitmaps(1);
+  SETBKGND(c.dc(), &r);
+  EXPECT_EQ(c.Picture(Legend()), Rows({"....", "....", "....", "...."}));
 }
 
 TEST_F(Background, ClipStackClipsAndComplainsWhenTooDeep) {

@@ -84,6 +84,11 @@ TEST_F(DibFiles, LoadsWhatItAcceptsAndRefusesTheRest) {
     }
   }
   EXPECT_EQ(LOADDIB(Path("missing.bmp").c_str()), nullptr);
+  platform::FailNextAllocations(1);
+  EXPECT_EQ(LOADDIB(Path("info header.bmp").c_str()), nullptr);
+  void* again = LOADDIB(Path("info header.bmp").c_str());
+  EXPECT_NE(again, nullptr);
+  if (again) FreeDib(again);
 }
 
 TEST(DibLayout, SizeAndBitsAddress) {
