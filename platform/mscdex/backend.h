@@ -73,6 +73,8 @@ class DriveBackend {
   virtual AudioControl Play(int32_t, int32_t) { return AudioControl::Unsupported; }
   virtual AudioControl Stop() { return AudioControl::Unsupported; }
   virtual std::optional<int32_t> HeadPosition() { return std::nullopt; }
+  // Whether the drive's own play is still running, when it can tell.
+  virtual std::optional<bool> AudioPlaying() { return std::nullopt; }
 };
 
 // Fills `out` with frames from `sector`, reading through `read` only the

@@ -9,6 +9,7 @@
 #include <cdio/cdio.h>
 #include <cdio/audio.h>
 #include <cdio/logging.h>
+#include <cdio/mmc.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <strings.h>
@@ -203,10 +204,15 @@ class Libcdio final : public DriveBackend {
   }
 
   std::optional<int32_t> HeadPosition() override {
-    if (!device_ || !cdio_) return std::nullopt;
-    cdio_subchannel_t sub{};
-    if (cdio_audio_read_subchannel(cdio_.get(), &sub) != DRIVER_OP_SUCCESS) return std::nullopt;
-    return static_cast<int32_t>(cdio_msf_to_lsn(&sub.abs_addr));
+    auto sub = Subchannel();
+    if (!sub) return std::nullopt;
+    return static_cast<int32_t>(cdio_msf_to_lsn(&sub->abs_addr));
+  }
+
+  std::optional<bool> AudioPlaying() override {
+    auto sub = Subchannel();
+    if (!sub) return std::nullopt;
+    return sub->audio_status == CDIO_MMC_READ_SUB_ST_PLAY;
   }
 
  private:
@@ -214,6 +220,13 @@ class Libcdio final : public DriveBackend {
     if (result == DRIVER_OP_SUCCESS) return AudioControl::Done;
     if (result == DRIVER_OP_UNSUPPORTED || result == DRIVER_OP_NOT_PERMITTED) return AudioControl::Unsupported;
     return AudioControl::Failed;
+  }
+
+  std::optional<cdio_subchannel_t> Subchannel() {
+    if (!device_ || !cdio_) return std::nullopt;
+    cdio_subchannel_t sub{};
+    if (cdio_audio_read_subchannel(cdio_.get(), &sub) != DRIVER_OP_SUCCESS) return std::nullopt;
+    return sub;
   }
 
   bool Load() {

@@ -225,6 +225,14 @@ class Request {
   Disc disc_;
 };
 
+// Busy while audio plays: the drive's own word when it plays by itself,
+// else the simulated head's.
+bool Busy(DriverState& state) {
+  if (state.drivePlays && state.backend)
+    if (auto playing = state.backend->AudioPlaying()) return *playing;
+  return state.head.Playing(Now(state));
+}
+
 bool ReadFrames(int32_t sector, std::span<BYTE> out) {
   DriverState& state = State();
   std::lock_guard lock(state.mutex);
@@ -263,7 +271,7 @@ void SendDeviceRequest(WORD segment, WORD offset) {
     }
     WORD status = kStatusDone;
     if (error != DeviceError::None) status |= kStatusError | static_cast<WORD>(error);
-    if (state.head.Playing(Now(state))) status |= kStatusBusy;
+    if (Busy(state)) status |= kStatusBusy;
     header[1] = 0;  // sub-unit: the stand-in serves one drive
     Put16(header, 3, status);
     output = state.output;

@@ -116,7 +116,7 @@ class StandInTest : public ::testing::Test {
     return Send();
   }
 
-  WORD ReadLong(int32_t sector, WORD count, BYTE mode = 0) {
+  WORD ReadLong(int32_t sector, WORD count, BYTE mode = 0, BYTE readMode = 1) {
     std::memset(request.bytes, 0, 64);
     request.bytes[0] = 13;
     request.bytes[2] = 128;
@@ -124,7 +124,7 @@ class StandInTest : public ::testing::Test {
     Put16(request.bytes + 16, buffer.segment);
     Put16(request.bytes + 18, count);
     Put32(request.bytes + 20, mode == 1 ? RedBook(sector) : static_cast<DWORD>(sector));
-    request.bytes[24] = 1;
+    request.bytes[24] = readMode;
     return Send();
   }
 
@@ -290,6 +290,42 @@ TEST_F(StandInTest, TocImageSamplesComeOutLittleEndian) {
   EXPECT_EQ(control.bytes[2], 2);
   EXPECT_EQ(ReadLong(30, 10), 0x0100);
   EXPECT_EQ(Buffer(10), toc.Bytes(30 * kFrame, 10 * kFrame));
+  // Through libcdio's reader too, a read across the lead-out brings the
+  // frames there are and silence for the rest.
+  std::memset(buffer.bytes, 0xEE, 10 * kFrame);
+  EXPECT_EQ(ReadLong(55, 10), 0x0100);
+  EXPECT_EQ(Buffer(10), toc.Bytes(55 * kFrame, 10 * kFrame));
+}
+
+TEST_F(StandInTest, DataTracksAndCookedReads) {
+  // Track 1: ten Mode 1 sectors (sync, header, 2048 bytes of data); track 2: audio.
+  std::vector<uint8_t> bytes(20 * kFrame);
+  for (int sector = 0; sector < 10; ++sector) {
+    uint8_t* raw = bytes.data() + sector * kFrame;
+    std::fill(raw + 1, raw + 11, 0xFF);
+    const int t = sector + 150;
+    auto bcd = [](int v) { return static_cast<uint8_t>(v / 10 << 4 | v % 10); };
+    raw[12] = bcd(t / 4500), raw[13] = bcd(t / 75 % 60), raw[14] = bcd(t % 75), raw[15] = 1;
+    for (int i = 0; i < 2048; ++i) raw[16 + i] = static_cast<uint8_t>(sector * 7 + i);
+  }
+  for (size_t i = 10 * kFrame; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 3);
+  std::ofstream(folder / "MIXED.BIN", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  std::ofstream(folder / "MIXED.CUE") << "FILE \"MIXED.BIN\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n"
+                                         "  TRACK 02 AUDIO\n    INDEX 01 00:00:10\n";
+  ASSERT_EQ(Use((folder / "MIXED.CUE").string()), "");
+  EXPECT_EQ(Ioctl({11, 1}, 7), 0x0100);
+  EXPECT_EQ(control.bytes[6] & 0x40, 0x40) << "a data track";
+  EXPECT_EQ(Ioctl({11, 2}, 7), 0x0100);
+  EXPECT_EQ(control.bytes[6] & 0x40, 0);
+
+  EXPECT_EQ(ReadLong(3, 2, 0, 0), 0x0100);
+  EXPECT_EQ(std::vector<BYTE>(buffer.bytes, buffer.bytes + 2048),
+            std::vector<BYTE>(bytes.begin() + 3 * kFrame + 16, bytes.begin() + 3 * kFrame + 16 + 2048));
+  EXPECT_EQ(buffer.bytes[2048], 4 * 7);
+  EXPECT_EQ(ReadLong(9, 2, 0, 0), 0x8107) << "audio has no cooked form";
+  EXPECT_EQ(ReadLong(2, 1, 0, 1), 0x0100);
+  EXPECT_EQ(Buffer(1), std::vector<BYTE>(bytes.begin() + 2 * kFrame, bytes.begin() + 3 * kFrame));
+  EXPECT_EQ(ReadLong(2, 1, 0, 2), 0x8103) << "no such read mode";
 }
 
 TEST_F(StandInTest, SimulatedDriveShiftsReadsBySeededJitter) {
