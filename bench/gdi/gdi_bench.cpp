@@ -95,6 +95,30 @@ void BitBltThroughVisibleRegion(benchmark::State& state) {
 }
 BENCHMARK(BitBltThroughVisibleRegion);
 
+// A waveform view's repaint: one vertical line per column of a 1000 x 400
+// view in a window partly covered by another. Vertical strokes touch one
+// screen row (a 4 KB page) per pixel, so memory, not the painter, sets the
+// pace here.
+void WaveformColumns(benchmark::State& state) {
+  platform::Surface screen(kWidth, kHeight);
+  platform::Region visible = platform::Region(10, 50, 1010, 450).Subtract(platform::Region(600, 300, 900, 500));
+  HDC dc = platform::CreateSurfaceDC(screen, POINT{10, 50}, visible);
+  HPEN white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+  HGDIOBJ old = SelectObject(dc, white);
+  for (auto _ : state) {
+    for (int x = 0; x < 1000; ++x) {
+      int half = (x * 37) % 190;
+      MoveTo(dc, x, 200 - half);
+      LineTo(dc, x, 200 + half + 1);
+    }
+    benchmark::ClobberMemory();
+  }
+  SelectObject(dc, old);
+  DeleteObject(white);
+  platform::ReleaseSurfaceDC(dc);
+}
+BENCHMARK(WaveformColumns)->Unit(benchmark::kMicrosecond);
+
 void TextOutLine(benchmark::State& state) {
   MemoryDc screen(640, 40);
   HFONT font = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");

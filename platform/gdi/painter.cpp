@@ -22,6 +22,18 @@ void Painter::Pixel(int x, int y, int rop2, uint32_t color) const {
 
 void Painter::Line(POINT from, POINT to, int rop2, uint32_t color) const {
   if (!Ok() || !WithinReach(from) || !WithinReach(to)) return;
+  // Straight lines are runs: the waveform's columns and every bevel stroke.
+  if (from.y == to.y) {
+    if (from.x != to.x)
+      FillRect(from.x < to.x ? RECT{from.x, from.y, to.x, from.y + 1} : RECT{to.x + 1, from.y, from.x + 1, from.y + 1},
+               rop2, color);
+    return;
+  }
+  if (from.x == to.x) {
+    FillRect(from.y < to.y ? RECT{from.x, from.y, from.x + 1, to.y} : RECT{from.x, to.y + 1, from.x + 1, from.y + 1},
+             rop2, color);
+    return;
+  }
   // Bresenham from `from` towards `to`, stopping before `to`, so polylines
   // and XOR strokes paint each joint once.
   int x = from.x, y = from.y;
