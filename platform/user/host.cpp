@@ -79,10 +79,7 @@ bool WaitForInputOrGiveUp() {
   if (auto* headless = dynamic_cast<HeadlessDisplay*>(&d)) {
     // A virtual screen with nothing scripted and no timer would wait
     // forever: nothing can happen any more, so the caller stops.
-    if (deadline == kWaitForever && headless->PendingEvents() == 0) {
-      d.Wait(kWaitForever);  // may hand out the quit event of a script's end
-      return headless->PendingEvents() != 0;
-    }
+    if (deadline == kWaitForever && headless->PendingEvents() == 0) return false;
   }
   d.Wait(deadline);
   return true;

@@ -204,7 +204,11 @@ void TranslateChar(const InputEvent& e) {
   Push(MSG{target, static_cast<UINT>(sys ? WM_SYSCHAR : WM_CHAR), e.character, 1, e.time, s.mouse}, e.held);
 }
 
-void CloseRequested() {
+void CloseRequested() { RequestClose(); }
+
+}  // namespace
+
+bool RequestClose() {
   // The host window was closed: the active window (or the first window of
   // the program) is asked to close as if from its system menu.
   HWND target = ActiveWindow();
@@ -221,10 +225,13 @@ void CloseRequested() {
     Window* w = Find(target);
     if (w->style & WS_DISABLED) target = GetLastActivePopup(target);
     PostMessage(target, WM_SYSCOMMAND, SC_CLOSE, 0);
-  } else {
-    PostQuitMessage(0);
+    return true;
   }
+  PostQuitMessage(0);
+  return true;
 }
+
+namespace {
 
 // The character a key types when the display gave none: control codes
 // with Ctrl, the letter for Alt mnemonics.

@@ -148,8 +148,12 @@ using namespace platform::user;
 BOOL WINAPI GetMessage(MSG* msg, HWND window, UINT first, UINT last) {
   MSG local;
   if (!msg) msg = &local;
+  // When nothing can arrive any more (a script has run out), the program
+  // is asked to close as its user would; one that will not is ended.
+  int closeRequests = 0;
   while (!Fetch(msg, window, first, last, true)) {
-    if (!platform::user::WaitForInputOrGiveUp()) {
+    if (platform::user::WaitForInputOrGiveUp()) continue;
+    if (++closeRequests > 8 || !platform::user::RequestClose()) {
       *msg = MSG{0, WM_QUIT, 0, 0, Now(), MousePosition()};
       break;
     }

@@ -181,7 +181,7 @@ HWND WINAPI CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD 
 
 BOOL WINAPI DestroyWindow(HWND window) {
   Window* w = Find(window);
-  if (!w || w->destroying || w->system) return FALSE;
+  if (!w || w->destroying || w->parent == 0) return FALSE;
   w->destroying = true;
   if ((w->style & WS_CHILD) && !(w->exStyle & WS_EX_NOPARENTNOTIFY))
     SendMessage(w->parent, WM_PARENTNOTIFY, WM_DESTROY, MAKELPARAM(window, w->id));

@@ -184,6 +184,9 @@ HWND CaptureWindow();
 void ActivateWindow(HWND hwnd, WPARAM how);
 HWND ActiveWindow();
 void SetAppActive(bool active);
+// The host window was closed, or a script ran out: the active window is
+// asked to close from its system menu (the program quits when it has none).
+bool RequestClose();
 
 // ---- Menus -------------------------------------------------------------------------
 
