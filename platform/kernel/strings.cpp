@@ -132,3 +132,12 @@ int wsprintf(LPSTR out, LPCSTR format, ...) {
   std::memcpy(out, text.c_str(), text.size() + 1);
   return static_cast<int>(text.size());
 }
+
+int WINAPI MulDiv(int a, int b, int c) {
+  if (c == 0) return -1;
+  const long long product = static_cast<long long>(a) * b;
+  // Round half away from zero, as the original did.
+  const long long half = (c > 0 ? c : -c) / 2;
+  const long long rounded = (product >= 0) == (c > 0) ? product + (product >= 0 ? half : -half) : product - (product >= 0 ? half : -half);
+  return static_cast<int>(rounded / c);
+}

@@ -105,6 +105,9 @@ int WINAPI lstrcmp(LPCSTR a, LPCSTR b);
 int WINAPI lstrcmpi(LPCSTR a, LPCSTR b);
 int wsprintf(LPSTR out, LPCSTR format, ...);  // at most 1024 characters, as the original
 
+// a * b / c with a 64-bit intermediate, rounded; -1 when c is 0.
+int WINAPI MulDiv(int a, int b, int c);
+
 // ---- Layer extensions ------------------------------------------------------------
 
 namespace platform {

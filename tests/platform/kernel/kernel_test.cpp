@@ -145,3 +145,14 @@ TEST(KernelStrings, CopiesAndCompares) {
 }
 
 }  // namespace
+
+namespace {
+TEST(KernelArithmetic, MulDivRoundsAndRefusesZero) {
+  EXPECT_EQ(MulDiv(8, 96, 72), 11);     // 10.67
+  EXPECT_EQ(MulDiv(-8, 96, 72), -11);
+  EXPECT_EQ(MulDiv(1, 3, 2), 2);        // 1.5 away from zero
+  EXPECT_EQ(MulDiv(-1, 3, 2), -2);
+  EXPECT_EQ(MulDiv(100000, 100000, 1000), 10000000);  // no 32-bit overflow
+  EXPECT_EQ(MulDiv(5, 5, 0), -1);
+}
+}  // namespace
