@@ -136,8 +136,9 @@ int wsprintf(LPSTR out, LPCSTR format, ...) {
 int WINAPI MulDiv(int a, int b, int c) {
   if (c == 0) return -1;
   const long long product = static_cast<long long>(a) * b;
-  // Round half away from zero, as the original did.
-  const long long half = (c > 0 ? c : -c) / 2;
-  const long long rounded = (product >= 0) == (c > 0) ? product + (product >= 0 ? half : -half) : product - (product >= 0 ? half : -half);
-  return static_cast<int>(rounded / c);
+  const long long magnitude = product < 0 ? -product : product;
+  const long long divisor = c < 0 ? -static_cast<long long>(c) : c;
+  // Rounded half away from zero, as the original did.
+  const long long quotient = (magnitude + divisor / 2) / divisor;
+  return static_cast<int>((product < 0) != (c < 0) ? -quotient : quotient);
 }
