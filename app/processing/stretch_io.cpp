@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "processing/stretch_fade.h"
+#include "processing/stretch_match.h"
 
 namespace stretch {
 
@@ -35,6 +36,7 @@ LONG InputWindow::ReadAt(LONG at, void* destination, LONG count) {
     start = at;
     length = 0;
     if (want > 0 && _llseek(file, at, 0) == at) length = ReadFully(file, buffer, want);
+    if (residues[0]) SplitResidues(buffer, length, residues);
     if (flipSigns) FlipSign(buffer, length);
     reachesEnd = length < capacity;
   }

@@ -20,9 +20,17 @@ struct InputWindow {
   // Hands out the bytes with 128 added (signed samples): done once per
   // byte of the file here instead of once per overlapping block.
   bool flipSigns = false;
+  // When set, each fill also splits the file bytes into these residue
+  // streams (see SplitResidues), entry 0 being the window's first byte.
+  BYTE* residues[8] = {};
 
   // Copies up to count bytes found at file offset `at`; returns how many.
   LONG ReadAt(LONG at, void* destination, LONG count);
+  // The bytes at `at` in place when all count of them are in the window,
+  // else null. Valid until the next ReadAt.
+  const BYTE* Span(LONG at, LONG count) const {
+    return at >= start && count <= length && at - start <= length - count ? buffer + (at - start) : nullptr;
+  }
 };
 
 struct OutputCollector {

@@ -71,6 +71,23 @@ int FindBestOffsetWith(MatchKernel kernel, const signed char* reference, const s
   return FindBestOffsetScalar(reference, block, range, length);
 }
 
+bool ResidueStreamsAvailable(int range, int length) {
+  return PreferredMatchKernel() == MatchKernel::Avx2 && length >= 8 && range >= 1 && range <= kVectorMaxRange &&
+         length / 8 <= kVectorMaxPoints;
+}
+
+void SplitResidues(const uint8_t* bytes, int count, uint8_t* const streams[8]) {
+  detail::SplitResiduesAvx2(bytes, count, streams);
+}
+
+int FindBestOffsetInStreams(const signed char* reference, const uint8_t* const streams[8], int at, int range,
+                            int length) {
+  // Residue r of the block is stream (at + r) mod 8 from entry (at + r) / 8.
+  const uint8_t* residue[8];
+  for (int r = 0; r < 8; ++r) residue[r] = streams[(at + r) & 7] + ((at + r) >> 3);
+  return detail::FindBestOffsetStreamsAvx2(reference, residue, range, length);
+}
+
 }  // namespace stretch
 
 int FindBestOffset(const signed char* reference, const signed char* block, int range, int length) {

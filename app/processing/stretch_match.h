@@ -25,9 +25,25 @@ int FindBestOffsetWith(MatchKernel kernel, const signed char* reference, const s
 // Inside the vector kernel: what it can handle (longer inputs go scalar).
 constexpr int kVectorMaxRange = 4096;
 constexpr int kVectorMaxPoints = 257;  // sums stay below 2^16
+// Entries a residue stream must be readable past offset (range + 63) / 8 + length / 8.
+constexpr int kStreamSlack = 24;
+
+// A run of samples split once into its eight residue streams, so that every
+// block inside the run can be matched without splitting it again:
+// streams[r][m] = bytes[8m + r] (unsigned samples, as in the file).
+// Only with the vector kernel; the streams then need count / 8 + the
+// slack above entries each.
+bool ResidueStreamsAvailable(int range, int length);
+void SplitResidues(const uint8_t* bytes, int count, uint8_t* const streams[8]);
+// FindBestOffset for the block starting at residue position `at` of such
+// streams (block[i] = bytes[at + i]).
+int FindBestOffsetInStreams(const signed char* reference, const uint8_t* const streams[8], int at, int range,
+                            int length);
 
 namespace detail {
 int FindBestOffsetAvx2(const signed char* reference, const signed char* block, int range, int length);
+int FindBestOffsetStreamsAvx2(const signed char* reference, const uint8_t* const residue[8], int range, int length);
+void SplitResiduesAvx2(const uint8_t* bytes, int count, uint8_t* const out[8]);
 }
 
 }  // namespace stretch

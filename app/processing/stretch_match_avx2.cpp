@@ -17,7 +17,7 @@ namespace stretch::detail {
 
 namespace {
 
-constexpr int kStreamStride = (kVectorMaxRange / 8 + kVectorMaxPoints + 32 + 7) & ~7;
+constexpr int kStreamStride = (kVectorMaxRange / 8 + kVectorMaxPoints + kStreamSlack + 8 + 7) & ~7;
 
 // Samples are signed bytes; flipping the top bit gives the unsigned form
 // the SAD instructions expect, with the same absolute differences.
@@ -28,44 +28,51 @@ struct Streams {
   alignas(32) uint8_t reference[kVectorMaxPoints + 48];
 };
 
-// An 8 x 8 byte transpose per 64 block bytes: eight rows of eight samples
-// become eight eight-byte runs, one per residue stream.
-__attribute__((target("avx2"))) void SplitBlock(Streams& out, const signed char* block, int used, int entries) {
-  // Bytes past `used` must read as zero: copy into a zero-padded scratch.
-  alignas(32) uint8_t padded[8 * kStreamStride];
-  const int bytes = 8 * entries;
-  std::memcpy(padded, block, static_cast<size_t>(used));
-  std::memset(padded + used, 0, static_cast<size_t>(bytes - used));
-  const __m128i flip = _mm_set1_epi8(static_cast<char>(kSignFlip));
+// An 8 x 8 byte transpose per 64 bytes: eight rows of eight samples become
+// eight eight-byte runs, one per residue stream. `flip` adds 128 on the way.
+// Two rows of eight, their bytes interleaved pairwise.
+__attribute__((target("avx2"))) inline __m128i RowPair(const uint8_t* at, __m128i flipBits) {
   const __m128i pairs = _mm_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
-  for (int m = 0; m < entries; m += 8) {
-    const uint8_t* rows = padded + 8 * m;
-    __m128i r01 = _mm_shuffle_epi8(_mm_xor_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(rows)), flip), pairs);
-    __m128i r23 = _mm_shuffle_epi8(_mm_xor_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(rows + 16)), flip), pairs);
-    __m128i r45 = _mm_shuffle_epi8(_mm_xor_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(rows + 32)), flip), pairs);
-    __m128i r67 = _mm_shuffle_epi8(_mm_xor_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(rows + 48)), flip), pairs);
+  return _mm_shuffle_epi8(_mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), flipBits), pairs);
+}
+
+__attribute__((target("avx2"))) void Transpose(const uint8_t* rows, int entries, uint8_t* const out[8], bool flip) {
+  const __m128i flipBits = _mm_set1_epi8(static_cast<char>(flip ? kSignFlip : 0));
+  for (int m = 0; m + 8 <= entries; m += 8) {
+    const uint8_t* p = rows + 8 * m;
+    const __m128i r01 = RowPair(p, flipBits), r23 = RowPair(p + 16, flipBits);
+    const __m128i r45 = RowPair(p + 32, flipBits), r67 = RowPair(p + 48, flipBits);
     const __m128i lo0123 = _mm_unpacklo_epi16(r01, r23), hi0123 = _mm_unpackhi_epi16(r01, r23);
     const __m128i lo4567 = _mm_unpacklo_epi16(r45, r67), hi4567 = _mm_unpackhi_epi16(r45, r67);
-    const __m128i t01 = _mm_unpacklo_epi32(lo0123, lo4567), t23 = _mm_unpackhi_epi32(lo0123, lo4567);
-    const __m128i t45 = _mm_unpacklo_epi32(hi0123, hi4567), t67 = _mm_unpackhi_epi32(hi0123, hi4567);
-    const __m128i t[4] = {t01, t23, t45, t67};
+    const __m128i t[4] = {_mm_unpacklo_epi32(lo0123, lo4567), _mm_unpackhi_epi32(lo0123, lo4567),
+                          _mm_unpacklo_epi32(hi0123, hi4567), _mm_unpackhi_epi32(hi0123, hi4567)};
     for (int k = 0; k < 4; ++k) {
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(out.residue[2 * k] + m), t[k]);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(out.residue[2 * k + 1] + m), _mm_unpackhi_epi64(t[k], t[k]));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out[2 * k] + m), t[k]);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out[2 * k + 1] + m), _mm_unpackhi_epi64(t[k], t[k]));
     }
   }
+}
+
+__attribute__((target("avx2"))) void SplitBlock(Streams& out, const signed char* block, int used, int entries) {
+  // Bytes past `used` must not be read from the caller: a zero-padded copy.
+  alignas(32) uint8_t padded[8 * kStreamStride];
+  std::memcpy(padded, block, static_cast<size_t>(used));
+  std::memset(padded + used, 0, static_cast<size_t>(8 * entries - used));
+  uint8_t* const streams[8] = {out.residue[0], out.residue[1], out.residue[2], out.residue[3],
+                               out.residue[4], out.residue[5], out.residue[6], out.residue[7]};
+  Transpose(padded, entries, streams, true);
 }
 
 // Sums of offsets 64g .. 64g+63, in offset order. The reference is padded
 // with zeros to whole groups of sixteen points; what the padding adds (the
 // stream bytes themselves) is taken off again at the end, exactly, since
 // 16-bit sums wrap and the true sum fits.
-__attribute__((target("avx2"))) void ChunkSums(const Streams& in, int chunk, int points, uint16_t* sums) {
+__attribute__((target("avx2"))) void ChunkSums(const uint8_t* const residue[8], const uint8_t* ref, int chunk, int points,
+                                                uint16_t* sums) {
   const int padded = (points + 15) & ~15;
-  const uint8_t* ref = in.reference;
   __m128i byResidue[8];
   for (int r = 0; r < 8; ++r) {
-    const uint8_t* s = in.residue[r] + 8 * chunk;
+    const uint8_t* s = residue[r] + 8 * chunk;
     __m256i acc = _mm256_setzero_si256();
     // Lane 0 takes quads q and q+2, lane 1 quads q+1 and q+3 (its stream
     // window starts four bytes later), all for the same eight offsets.
@@ -98,20 +105,30 @@ __attribute__((target("avx2"))) void ChunkSums(const Streams& in, int chunk, int
   for (int k = 0; k < 8; ++k) _mm_store_si128(reinterpret_cast<__m128i*>(sums + 8 * k), rows[k]);
 }
 
-// Bit i set where sums[i] >= bound, for 64 sums.
-__attribute__((target("avx2"))) uint64_t AtLeast(const uint16_t* sums, uint32_t bound) {
-  if (bound > 0xFFFF) return 0;
-  const __m256i limit = _mm256_set1_epi16(static_cast<short>(bound));
-  uint64_t bits = 0;
+// Bit i set where sums[i] >= bound, for 64 sums and each of three bounds
+// (loaded once for all three).
+struct Masks {
+  uint64_t atLeast[3];
+};
+
+__attribute__((target("avx2"))) Masks AtLeast(const uint16_t* sums, const uint32_t (&bounds)[3]) {
+  Masks masks{};
+  __m256i limits[3];
+  for (int k = 0; k < 3; ++k) limits[k] = _mm256_set1_epi16(static_cast<short>(std::min<uint32_t>(bounds[k], 0xFFFF)));
   for (int half = 0; half < 2; ++half) {
     const __m256i x0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(sums + 32 * half));
     const __m256i x1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(sums + 32 * half + 16));
-    const __m256i g0 = _mm256_cmpeq_epi16(_mm256_max_epu16(x0, limit), x0);
-    const __m256i g1 = _mm256_cmpeq_epi16(_mm256_max_epu16(x1, limit), x1);
-    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packs_epi16(g0, g1), 0xD8);
-    bits |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(bytes))} << (32 * half);
+    for (int k = 0; k < 3; ++k) {
+      const __m256i g0 = _mm256_cmpeq_epi16(_mm256_max_epu16(x0, limits[k]), x0);
+      const __m256i g1 = _mm256_cmpeq_epi16(_mm256_max_epu16(x1, limits[k]), x1);
+      const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packs_epi16(g0, g1), 0xD8);
+      masks.atLeast[k] |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(bytes))} << (32 * half);
+    }
   }
-  return bits;
+  // A bound past every 16-bit sum is met by none.
+  for (int k = 0; k < 3; ++k)
+    if (bounds[k] > 0xFFFF) masks.atLeast[k] = 0;
+  return masks;
 }
 
 // The skipping rule over the sums of one chunk at a time. Its comparisons
@@ -139,21 +156,19 @@ class Search {
     // Offsets up to 50 never skip; bit b is offset first + b.
     const uint64_t mayskip = first > 50 ? ~uint64_t{0} : ~uint64_t{0} << 51;
     int b = next_ - first;
-    if (minimum_ != 0) {
-      uint64_t skip = AtLeast(sums, skipFrom_) & mayskip;
-      uint64_t event = ~AtLeast(sums, belowMinimum_) | AtLeast(sums, aboveMaximum_);
+    // Up to offset 50 nothing skips and the minimum and maximum change
+    // often: plain steps.
+    for (; first == 0 && b < std::min(end, 51) && minimum_ != 0; ++b) {
+      if (sums[b] < belowMinimum_ || sums[b] >= aboveMaximum_) Update(first + b, sums[b]);
+    }
+    if (minimum_ != 0 && b < end) {
+      uint64_t skip, event;
+      Classify(sums, mayskip, skip, event);
       while (b < end) {
         if ((event >> b) & 1) {
-          const int32_t m = Difference(sums[b]);
-          if (m > maximum_) maximum_ = m;
-          if (m < minimum_) {
-            minimum_ = m;
-            best_ = first + b;
-          }
-          SetBounds();
+          Update(first + b, sums[b]);
           if (minimum_ == 0) break;
-          skip = AtLeast(sums, skipFrom_) & mayskip;
-          event = ~AtLeast(sums, belowMinimum_) | AtLeast(sums, aboveMaximum_);
+          Classify(sums, mayskip, skip, event);
         }
         b += 1 + 4 * static_cast<int>((skip >> b) & 1);
       }
@@ -163,6 +178,23 @@ class Search {
   }
 
  private:
+  void Update(int offset, uint32_t sum) {
+    const int32_t m = Difference(sum);
+    if (m > maximum_) maximum_ = m;
+    if (m < minimum_) {
+      minimum_ = m;
+      best_ = offset;
+    }
+    SetBounds();
+  }
+
+  __attribute__((target("avx2"))) void Classify(const uint16_t* sums, uint64_t mayskip, uint64_t& skip,
+                                                uint64_t& event) const {
+    const Masks masks = AtLeast(sums, {skipFrom_, belowMinimum_, aboveMaximum_});
+    skip = masks.atLeast[0] & mayskip;
+    event = ~masks.atLeast[1] | masks.atLeast[2];
+  }
+
   // D = S / length, exact for sums below 2^16 with the rounded-up reciprocal.
   int32_t Difference(uint32_t sum) const { return static_cast<int32_t>((uint64_t{sum} * divisor_) >> 32); }
   void SetBounds() {
@@ -184,6 +216,28 @@ class Search {
   uint32_t skipFrom_ = 0;      // sums from this on lie in the upper third
 };
 
+
+__attribute__((target("avx2"))) int SearchStreams(const uint8_t* reference, const uint8_t* const residue[8],
+                                                  int range, int length) {
+  Search search(range, length);
+  alignas(32) uint16_t sums[64];
+  while (!search.Done()) {
+    const int chunk = search.Next() / 64;
+    ChunkSums(residue, reference, chunk, length / 8, sums);
+    search.Feed(64 * chunk, sums);
+  }
+  return search.Best();
+}
+
+// Every eighth reference sample in unsigned form, zero-padded.
+struct ReferencePoints {
+  alignas(32) uint8_t bytes[kVectorMaxPoints + 48];
+  ReferencePoints(const signed char* reference, int points) {
+    std::memset(bytes, 0, sizeof bytes);
+    for (int i = 0; i < points; ++i) bytes[i] = static_cast<uint8_t>(reference[8 * i] ^ kSignFlip);
+  }
+};
+
 }  // namespace
 
 __attribute__((target("avx2"))) int FindBestOffsetAvx2(const signed char* reference, const signed char* block,
@@ -193,22 +247,24 @@ __attribute__((target("avx2"))) int FindBestOffsetAvx2(const signed char* refere
   // Block bytes any offset below range reads; the rest of a stream is zero
   // and only feeds offsets the search never looks at.
   const int used = (range - 1) + 8 * (points - 1) + 1;
-  // Whole groups of eight rows for the transpose.
-  const int entries = (8 * chunks + points + 24 + 7) & ~7;
-
+  const int entries = (8 * chunks + points + kStreamSlack + 7) & ~7;
   Streams streams;
   SplitBlock(streams, block, used, entries);
-  std::memset(streams.reference, 0, sizeof streams.reference);
-  for (int i = 0; i < points; ++i) streams.reference[i] = static_cast<uint8_t>(reference[8 * i] ^ kSignFlip);
+  const uint8_t* const residue[8] = {streams.residue[0], streams.residue[1], streams.residue[2], streams.residue[3],
+                                     streams.residue[4], streams.residue[5], streams.residue[6], streams.residue[7]};
+  const ReferencePoints points8(reference, points);
+  return SearchStreams(points8.bytes, residue, range, length);
+}
 
-  Search search(range, length);
-  alignas(32) uint16_t sums[64];
-  while (!search.Done()) {
-    const int chunk = search.Next() / 64;
-    ChunkSums(streams, chunk, points, sums);
-    search.Feed(64 * chunk, sums);
-  }
-  return search.Best();
+__attribute__((target("avx2"))) int FindBestOffsetStreamsAvx2(const signed char* reference,
+                                                              const uint8_t* const residue[8], int range, int length) {
+  const ReferencePoints points8(reference, length / 8);
+  return SearchStreams(points8.bytes, residue, range, length);
+}
+
+__attribute__((target("avx2"))) void SplitResiduesAvx2(const uint8_t* bytes, int count, uint8_t* const out[8]) {
+  Transpose(bytes, count / 8, out, false);
+  for (int i = count & ~63; i < count; ++i) out[i & 7][i >> 3] = bytes[i];
 }
 
 }  // namespace stretch::detail
@@ -219,6 +275,8 @@ namespace stretch::detail {
 int FindBestOffsetAvx2(const signed char* reference, const signed char* block, int range, int length) {
   return FindBestOffsetScalar(reference, block, range, length);
 }
+int FindBestOffsetStreamsAvx2(const signed char*, const uint8_t* const[8], int, int) { return 0; }
+void SplitResiduesAvx2(const uint8_t*, int, uint8_t* const[8]) {}
 }  // namespace stretch::detail
 
 #endif

@@ -13,6 +13,7 @@
 #include "processing/stretch_fade.h"
 #include "processing/stretch_io.h"
 #include "processing/stretch_layout.h"
+#include "processing/stretch_match.h"
 #include "trakdisc/riffhead.h"
 #include "velkat10/progress.h"
 
@@ -34,17 +35,21 @@ INT16 modeGrade = 100;
 constexpr DWORD kWorkBufferSize = 8192;
 // The I/O windows: large enough that a pass almost never touches the file.
 constexpr DWORD kIoBufferSize = 262144;
+// The input window split into residue streams, with room for the longest
+// match to read past the window's end.
+constexpr DWORD kResidueStride = kIoBufferSize / 8 + 1024;
 
 // Allocated on the first run and kept: the engine relies on the block
 // buffer keeping its bytes between passes (a short read at the end of the
 // input leaves the previous block's bytes behind them).
 struct WorkBuffers {
-  HGLOBAL handles[5] = {};
+  HGLOBAL handles[6] = {};
   signed char* block = nullptr;
   signed char* tail = nullptr;
   signed char* output = nullptr;
   BYTE* input = nullptr;
   BYTE* collected = nullptr;
+  BYTE* residues = nullptr;
   RiffWaveHeader header{};
 };
 
@@ -63,9 +68,10 @@ void* AllocateLocked(HGLOBAL& handle, DWORD bytes) {
 
 bool AllocateWorkBuffers() {
   if (work.block) return true;
-  const DWORD sizes[5] = {kWorkBufferSize, kWorkBufferSize, kWorkBufferSize, kIoBufferSize, kIoBufferSize};
-  void* blocks[5] = {};
-  for (int i = 0; i < 5; ++i) {
+  const DWORD sizes[6] = {kWorkBufferSize, kWorkBufferSize, kWorkBufferSize, kIoBufferSize, kIoBufferSize,
+                          8 * kResidueStride};
+  void* blocks[6] = {};
+  for (int i = 0; i < 6; ++i) {
     blocks[i] = AllocateLocked(work.handles[i], sizes[i]);
     if (!blocks[i]) {
       for (int j = 0; j < i; ++j) {
@@ -81,6 +87,7 @@ bool AllocateWorkBuffers() {
   work.output = static_cast<signed char*>(blocks[2]);
   work.input = static_cast<BYTE*>(blocks[3]);
   work.collected = static_cast<BYTE*>(blocks[4]);
+  work.residues = static_cast<BYTE*>(blocks[5]);
   return true;
 }
 
@@ -161,6 +168,11 @@ int TimeExpandFile(HWND owner, LPCSTR outputPath, LPCSTR inputPath, INT16 ratio)
   stretch::InputWindow input{in, work.input, static_cast<LONG>(kIoBufferSize)};
   input.flipSigns = true;
   if (layout.dataChunkFound) input.limit = layout.dataOffset + static_cast<LONG>(layout.dataLength);
+  // With the vector kernel the window is split into residue streams once,
+  // instead of every block being split again.
+  const bool matchInStreams = stretch::ResidueStreamsAvailable(half, half);
+  if (matchInStreams)
+    for (int r = 0; r < 8; ++r) input.residues[r] = work.residues + r * kResidueStride;
   stretch::OutputCollector output{out, work.collected, static_cast<LONG>(kIoBufferSize)};
 
   const LONG first = input.ReadAt(layout.dataOffset, work.output, n);
@@ -172,6 +184,9 @@ int TimeExpandFile(HWND owner, LPCSTR outputPath, LPCSTR inputPath, INT16 ratio)
 
   LONG k = 0;
   LONG pos = 0;
+  // Blocks wholly inside the input window are used in place; lastBlock is
+  // the one last used so, not yet copied to the block buffer.
+  const signed char* lastBlock = nullptr;
   INITSLIDER(owner, "Time expansion", "We are on air...");
   do {
     if (!NEXTSLIDE(pos, total)) {
@@ -181,14 +196,27 @@ int TimeExpandFile(HWND owner, LPCSTR outputPath, LPCSTR inputPath, INT16 ratio)
     }
     pos = static_cast<LONG>(static_cast<DWORD>(hop) * static_cast<DWORD>(k));
     ++k;
-    const LONG got = input.ReadAt(layout.dataOffset + pos, work.block, 2 * n);
-    stretch::FlipSign(work.block + got, 2 * n - got);
-    const int d = FindBestOffset(work.tail, work.block, half, half);
-    CrossFade(work.output, work.block + d, work.tail, half);
-    std::memcpy(work.tail, work.block + d + half, static_cast<size_t>(n - half));
+    const LONG at = layout.dataOffset + pos;
+    const signed char* block = reinterpret_cast<const signed char*>(input.Span(at, 2 * n));
+    if (!block) {
+      // Leaving the window: the block buffer takes the last block, so that a
+      // short read leaves that block's bytes behind it.
+      if (lastBlock) std::memcpy(work.block, lastBlock, static_cast<size_t>(2 * n));
+      const LONG got = input.ReadAt(at, work.block, 2 * n);
+      stretch::FlipSign(work.block + got, 2 * n - got);
+      block = work.block;
+    }
+    lastBlock = block == work.block ? nullptr : block;
+    const int d = lastBlock && matchInStreams
+                      ? stretch::FindBestOffsetInStreams(work.tail, input.residues, at - input.start, half, half)
+                      : FindBestOffset(work.tail, block, half, half);
+    CrossFade(work.output, block + d, work.tail, half);
+    std::memcpy(work.tail, block + d + half, static_cast<size_t>(n - half));
     stretch::FlipSign(work.output, half);
     output.Write(work.output, half);
   } while (pos < total && !output.failed);
+  // The block buffer outlives the run, as the last block read.
+  if (lastBlock) std::memcpy(work.block, lastBlock, static_cast<size_t>(2 * n));
 
   const LONG length = output.Position();
   INITRIFFHEAD(&work.header, length, layout.channels, layout.sampleRate, layout.bitsPerSample);
