@@ -36,6 +36,8 @@ struct Tracker {
   bool haveCommand = false;
   UINT command = 0;
   bool closeOnRelease = false;
+  RECT sysBox{};       // screen; a second click on it soon after opening closes the window
+  DWORD openedAt = 0;
 };
 
 Tracker* current = nullptr;
@@ -230,7 +232,13 @@ void Hover(Tracker& t, POINT pt, bool buttonDown) {
   }
 }
 
-void Press(Tracker& t, POINT pt) {
+void Press(Tracker& t, POINT pt, DWORD time) {
+  if (t.system && Inside(t.sysBox, pt) && time - t.openedAt <= GetDoubleClickTime()) {
+    t.command = SC_CLOSE;
+    t.haveCommand = true;
+    t.done = true;
+    return;
+  }
   size_t depth = 0;
   int item = -1;
   if (PopupAt(t, pt, &depth, &item)) return;
@@ -388,7 +396,7 @@ void RunLoop(Tracker& t) {
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
-        case WM_RBUTTONDBLCLK: Press(t, m.pt); break;
+        case WM_RBUTTONDBLCLK: Press(t, m.pt, m.time); break;
         case WM_LBUTTONUP:
         case WM_RBUTTONUP: Release(t, m.pt); break;
         default: break;
@@ -506,6 +514,10 @@ void TrackSystemMenu(HWND hwnd, bool byKeyboard) {
   const NcLayout l = LayoutNonClient(w);
   POINT at{r.left + l.sysBox.left, r.top + l.sysBox.bottom + 1};
   if (IsMinimized(w)) at = POINT{r.left, r.top - LayoutPopup(menu).height};
+  if (!byKeyboard) {
+    t.sysBox = IsMinimized(w) ? r : Offset(l.sysBox, r.left, r.top);
+    t.openedAt = static_cast<DWORD>(GetMessageTime());
+  }
   OpenPopup(t, menu, at, 0, byKeyboard);
   RunLoop(t);
 }
