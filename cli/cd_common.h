@@ -15,8 +15,9 @@ extern const std::vector<std::string> kCdSourceOptions;
 
 // Points the stand-in at --source (a device, an image, or the text forms
 // none / auto / simulated;...), read through the fault model when
-// --simulate-jitter, --seed or --read-errors is given. Prints the problem
-// and returns false when the source cannot be used.
+// --simulate-jitter, --seed or --read-errors is given; with none of them,
+// at the source the layer's settings name. Prints the problem and returns
+// false when the source cannot be used.
 bool SelectCdSource(const char* command, const Arguments& args);
 
 // Prompts that need an answer (Abort/Retry/Ignore) get Retry up to three

@@ -20,6 +20,13 @@ std::string SourceText(const std::string& text) {
 bool SelectCdSource(const char* command, const Arguments& args) {
   namespace mscdex = platform::mscdex;
   std::string error;
+  const bool simulate = Option(args, "--simulate-jitter") || Option(args, "--seed") || Option(args, "--read-errors");
+  if (!Option(args, "--source") && !simulate) {
+    // As the programs do: the [cdrom] source of the layer's settings.
+    error = mscdex::UsePlatformSettings();
+    if (!error.empty()) PrintError(error);
+    return error.empty();
+  }
   auto source = mscdex::ParseSource(SourceText(Option(args, "--source").value_or("auto")), error);
   if (!source) {
     UsageError(command, error);
@@ -28,7 +35,7 @@ bool SelectCdSource(const char* command, const Arguments& args) {
   const auto jitter = Option(args, "--simulate-jitter");
   const auto seed = Option(args, "--seed");
   const auto errors = Option(args, "--read-errors");
-  if (jitter || seed || errors) {
+  if (simulate) {
     if (source->kind == mscdex::SourceKind::None) {
       UsageError(command, "a simulated drive needs a disc to read");
       return false;

@@ -15,7 +15,8 @@ constexpr char kUsage[] =
     "\n"
     "Show the track table of the disc in the CD drive, or of a disc image\n"
     "(.cue, .toc, .nrg), as the CD library reads it. Without --source: the\n"
-    "drive if there is one, else the demo disc.\n";
+    "[cdrom] source of PLATFORM.INI, by default the drive if there is one,\n"
+    "else the demo disc.\n";
 
 // The length of d sectors as minutes, seconds and frames.
 std::string Duration(LONG sectors) { return REDBOOK2STR(SECTOR2REDBOOK(sectors - 150)); }

@@ -71,6 +71,10 @@ TEST_F(CdCommandTest, TableOfContents) {
   EXPECT_NE(run.out.find("    2    0:04.00    0:03.25"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("  End    0:07.25"), std::string::npos) << run.out;
 
+  // Without --source: what the layer's settings name.
+  std::ofstream(folder / "root" / "PLATFORM.INI") << "[cdrom]\nsource=" << disc.cue << "\n";
+  EXPECT_NE(Cli("toc").out.find("Tracks 1 to 2"), std::string::npos);
+
   const Outcome none = Cli("toc --source none");
   EXPECT_EQ(none.status, 1);
   EXPECT_NE(none.err.find("Drive not ready!"), std::string::npos) << none.err;
