@@ -2,6 +2,7 @@
 // for register, and how device errors are reported.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "cd_fixture.h"
@@ -104,6 +105,30 @@ TEST_F(RequestLayerTest, EveryRequestAsTheDriverReceivesIt) {
     EXPECT_EQ(got, c.header) << c.name;
     EXPECT_EQ(requests[0].control, c.control) << c.name;
   }
+
+  // READ LONG, from a copy of one block at sector 7.
+  requests.clear();
+  CdDumpParams params{};
+  params.rate = 44100;
+  params.bits = 16;
+  params.channelMode = Stereo;
+  params.startSector = 7;
+  params.endSector = 8;
+  std::strcpy(params.path, Path("ONE.WAV").c_str());
+  DUMPCDAUDIOSECTORS(0, &params);
+  ASSERT_EQ(requests.size(), 1u);
+  auto got = requests[0].header;
+  const WORD buffer = static_cast<WORD>(got[16] | got[17] << 8);
+  EXPECT_NE(buffer, requests[0].segment);
+  got[16] = got[17] = 0xEE;
+  std::vector<BYTE> readLong(27, 0);
+  readLong[0] = 13;
+  readLong[2] = 128;
+  readLong[16] = readLong[17] = 0xEE;
+  readLong[18] = 26;
+  readLong[20] = 7;
+  readLong[24] = 1;
+  EXPECT_EQ(got, readLong);
 }
 
 TEST_F(RequestLayerTest, DeviceErrorTextsAndTheLatch) {
