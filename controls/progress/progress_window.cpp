@@ -38,6 +38,9 @@ HWND Child(LPCSTR className, LPCSTR text, WORD style, int x, int y, int w, int h
 class ProgressWindow : public ProgressReporter {
  public:
   LONG Begin(HWND owner, LPCSTR caption, LPCSTR text) override {
+    // A run begun while another is still open would leave that window on
+    // screen for good.
+    if (slider.window != 0) Close();
     slider.position = 0;
     slider.stop = false;
     slider.window = CreateWindow("Slider", caption ? caption : "Processing state",
@@ -63,6 +66,8 @@ class ProgressWindow : public ProgressReporter {
       }
     }
     DrawBar();
+    // Without a window a filter of 0 would dispatch every window's input.
+    if (slider.window == 0) return !slider.stop;
     MSG msg;
     for (int i = 0; i < kMessagesPerStep && PeekMessage(&msg, slider.window, 0, 0, PM_REMOVE); ++i) {
       TranslateMessage(&msg);
@@ -72,15 +77,19 @@ class ProgressWindow : public ProgressReporter {
   }
 
   void End() override {
-    CloseWindow(slider.window);
-    DestroyWindow(slider.stopButton);
-    DestroyWindow(slider.window);
-    slider.window = slider.stopButton = slider.timeLabel = 0;
+    Close();
     slider.stop = false;
     MessageBeep(0);
   }
 
  private:
+  static void Close() {
+    CloseWindow(slider.window);
+    DestroyWindow(slider.stopButton);
+    DestroyWindow(slider.window);
+    slider.window = slider.stopButton = slider.timeLabel = 0;
+  }
+
   static void DrawBar() {
     if (slider.window == 0) return;
     HDC dc = GetDC(slider.window);

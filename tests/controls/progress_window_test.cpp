@@ -115,6 +115,27 @@ TEST_F(ProgressWindow, StopButtonStopsUntilTheNextRun) {
   EXPECT_EQ(NEXTSLIDE(10, 100), 1);
 }
 
+TEST_F(ProgressWindow, ASecondRunReplacesAnOpenWindow) {
+  INITSLIDER(0, "Copy", "First");
+  HWND first = Slider();
+  INITSLIDER(0, "Copy", "Second");
+  EXPECT_FALSE(IsWindow(first));
+  EXPECT_NE(ChildWithText("Second"), 0);
+}
+
+TEST_F(ProgressWindow, WithoutItsClassOtherWindowsGetNoInput) {
+  platform::ResetWindowManager();  // no "Slider" class: the window cannot be made
+  ASSERT_TRUE(REGISTERVELBUT(instance));
+  HWND b = CreateWindow("VelBut", "", WS_POPUP | WS_VISIBLE, 10, 10, 80, 24, 0, 0, instance, nullptr);
+  INITSLIDER(0, "Copy", "Copying");
+  EXPECT_EQ(Slider(), 0);
+  PostMessage(b, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(NEXTSLIDE(1, 2), 1);
+  EXPECT_TRUE(Boxes().empty());  // the button's key was not dispatched
+  MSG msg;
+  EXPECT_TRUE(PeekMessage(&msg, b, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE));
+}
+
 TEST_F(ProgressWindow, ZeroTotalStopsWithoutDrawing) {
   INITSLIDER(0, "Copy", "Copying");
   Pump();
