@@ -37,7 +37,7 @@ class Output {
   size_t produced_ = 0;
 };
 
-struct Spec {
+struct Conversion {
   bool left = false, plus = false, space = false, alternate = false, zero = false;
   int width = 0;
   int precision = -1;  // absent
@@ -54,28 +54,28 @@ int ReadDecimal(const char*& p) {
 }
 
 // A field: text, padded with spaces to the width.
-void Emit(Output& out, const Spec& spec, const char* text, size_t length) {
-  size_t pad = spec.width > 0 && static_cast<size_t>(spec.width) > length ? spec.width - length : 0;
-  if (!spec.left) out.Pad(pad);
+void Emit(Output& out, const Conversion& field, const char* text, size_t length) {
+  size_t pad = field.width > 0 && static_cast<size_t>(field.width) > length ? field.width - length : 0;
+  if (!field.left) out.Pad(pad);
   out.Put(text, length);
-  if (spec.left) out.Pad(pad);
+  if (field.left) out.Pad(pad);
 }
 
-void EmitNumber(Output& out, const Spec& spec, char conversion, uint32_t magnitude, bool negative) {
+void EmitNumber(Output& out, const Conversion& field, char conversion, uint32_t magnitude, bool negative) {
   const bool isSigned = conversion == 'd' || conversion == 'i';
   const bool hex = conversion == 'x' || conversion == 'X' || conversion == 'p';
   const unsigned base = hex ? 16 : conversion == 'o' ? 8 : 10;
   const char* digitSet = conversion == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
 
   char sign = 0;
-  if (isSigned) sign = negative ? '-' : spec.plus ? '+' : spec.space ? ' ' : 0;
-  const bool hexPrefix = spec.alternate && (conversion == 'x' || conversion == 'X');
+  if (isSigned) sign = negative ? '-' : field.plus ? '+' : field.space ? ' ' : 0;
+  const bool hexPrefix = field.alternate && (conversion == 'x' || conversion == 'X');
 
   int minDigits = 1;
-  if (spec.precision >= 0) {
-    minDigits = spec.precision;
-  } else if (spec.zero) {
-    int fromWidth = spec.width - (sign ? 1 : 0) - (hexPrefix ? 2 : 0);
+  if (field.precision >= 0) {
+    minDigits = field.precision;
+  } else if (field.zero) {
+    int fromWidth = field.width - (sign ? 1 : 0) - (hexPrefix ? 2 : 0);
     if (fromWidth > minDigits) minDigits = fromWidth;
   }
   if (minDigits > 2040) minDigits = 2040;
@@ -85,7 +85,7 @@ void EmitNumber(Output& out, const Spec& spec, char conversion, uint32_t magnitu
   int count = 0;
   for (uint32_t v = magnitude; v != 0; v /= base) reversed[count++] = digitSet[v % base];
   while (count < minDigits) reversed[count++] = '0';
-  if (conversion == 'o' && spec.alternate && (count == 0 || reversed[count - 1] != '0')) reversed[count++] = '0';
+  if (conversion == 'o' && field.alternate && (count == 0 || reversed[count - 1] != '0')) reversed[count++] = '0';
   if (hexPrefix) {
     reversed[count++] = conversion;
     reversed[count++] = '0';
@@ -94,7 +94,7 @@ void EmitNumber(Output& out, const Spec& spec, char conversion, uint32_t magnitu
 
   char text[2048];
   for (int i = 0; i < count; ++i) text[i] = reversed[count - 1 - i];
-  Emit(out, spec, text, count);
+  Emit(out, field, text, count);
 }
 
 }  // namespace
@@ -108,42 +108,42 @@ size_t FormatMessageText(char* out, size_t capacity, const char* format, va_list
       continue;
     }
     ++p;
-    Spec spec;
+    Conversion field;
     for (;; ++p) {
-      if (*p == '-') spec.left = true;
-      else if (*p == '+') spec.plus = true;
-      else if (*p == ' ') spec.space = true;
-      else if (*p == '#') spec.alternate = true;
-      else if (*p == '0') spec.zero = true;
+      if (*p == '-') field.left = true;
+      else if (*p == '+') field.plus = true;
+      else if (*p == ' ') field.space = true;
+      else if (*p == '#') field.alternate = true;
+      else if (*p == '0') field.zero = true;
       else break;
     }
     if (*p == '*') {
       ++p;
       int w = static_cast<int16_t>(va_arg(args, int));
       if (w < 0) {
-        spec.left = true;
+        field.left = true;
         w = -w;
       }
-      spec.width = w;
+      field.width = w;
     } else {
-      spec.width = ReadDecimal(p);
+      field.width = ReadDecimal(p);
     }
     if (*p == '.') {
       ++p;
       if (*p == '*') {
         ++p;
-        spec.precision = static_cast<int16_t>(va_arg(args, int));
-        if (spec.precision < 0) spec.precision = -1;
+        field.precision = static_cast<int16_t>(va_arg(args, int));
+        if (field.precision < 0) field.precision = -1;
       } else {
-        spec.precision = ReadDecimal(p);
+        field.precision = ReadDecimal(p);
       }
     }
     for (;; ++p) {
-      if (*p == 'h') spec.shortSize = true;
-      else if (*p == 'l') spec.longSize = true;
+      if (*p == 'h') field.shortSize = true;
+      else if (*p == 'l') field.longSize = true;
       else if (*p != 'L') break;
     }
-    if (spec.left) spec.zero = false;
+    if (field.left) field.zero = false;
 
     const char conversion = *p;
     if (conversion == '\0') break;
@@ -151,23 +151,23 @@ size_t FormatMessageText(char* out, size_t capacity, const char* format, va_list
     switch (conversion) {
       case 'd':
       case 'i': {
-        int32_t v = spec.longSize ? static_cast<int32_t>(va_arg(args, int32_t)) : va_arg(args, int);
-        if (!spec.longSize || spec.shortSize) v = static_cast<int16_t>(v);
+        int32_t v = field.longSize ? static_cast<int32_t>(va_arg(args, int32_t)) : va_arg(args, int);
+        if (!field.longSize || field.shortSize) v = static_cast<int16_t>(v);
         uint32_t magnitude = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-        EmitNumber(o, spec, conversion, magnitude, v < 0);
+        EmitNumber(o, field, conversion, magnitude, v < 0);
         break;
       }
       case 'u':
       case 'o':
       case 'x':
       case 'X': {
-        uint32_t v = spec.longSize ? static_cast<uint32_t>(va_arg(args, uint32_t)) : va_arg(args, unsigned);
-        if (!spec.longSize || spec.shortSize) v = static_cast<uint16_t>(v);
-        EmitNumber(o, spec, conversion, v, false);
+        uint32_t v = field.longSize ? static_cast<uint32_t>(va_arg(args, uint32_t)) : va_arg(args, unsigned);
+        if (!field.longSize || field.shortSize) v = static_cast<uint16_t>(v);
+        EmitNumber(o, field, conversion, v, false);
         break;
       }
       case 'p': {
-        Spec fixed = spec;
+        Conversion fixed = field;
         fixed.precision = 8;
         fixed.alternate = false;
         EmitNumber(o, fixed, 'p', static_cast<uint32_t>(va_arg(args, uint32_t)), false);
@@ -175,7 +175,7 @@ size_t FormatMessageText(char* out, size_t capacity, const char* format, va_list
       }
       case 'c': {
         char c = static_cast<char>(va_arg(args, int) & 0xFF);
-        Emit(o, spec, &c, 1);
+        Emit(o, field, &c, 1);
         break;
       }
       case 's': {
@@ -184,19 +184,19 @@ size_t FormatMessageText(char* out, size_t capacity, const char* format, va_list
         if (s == nullptr) {
           s = "(null)";
           length = 6;
-        } else if (spec.alternate) {
+        } else if (field.alternate) {
           length = static_cast<unsigned char>(*s++);
         } else {
-          length = spec.precision >= 0 ? strnlen(s, spec.precision) : strlen(s);
+          length = field.precision >= 0 ? strnlen(s, field.precision) : strlen(s);
         }
-        if (spec.precision >= 0 && length > static_cast<size_t>(spec.precision)) length = spec.precision;
-        Emit(o, spec, s, length);
+        if (field.precision >= 0 && length > static_cast<size_t>(field.precision)) length = field.precision;
+        Emit(o, field, s, length);
         break;
       }
       case 'n': {
         void* target = va_arg(args, void*);
         if (target == nullptr) break;
-        if (spec.longSize) *static_cast<int32_t*>(target) = static_cast<int32_t>(o.Produced());
+        if (field.longSize) *static_cast<int32_t*>(target) = static_cast<int32_t>(o.Produced());
         else *static_cast<int16_t*>(target) = static_cast<int16_t>(o.Produced());
         break;
       }

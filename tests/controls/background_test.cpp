@@ -56,6 +56,22 @@ TEST_F(Background, TileShowsTheGeneratedTextureAtItsOffset) {
   }
 }
 
+TEST_F(Background, A200By100RectangleIsLaidInSixTiles) {
+  velkat10::RandomSeed(4242);
+  const auto texture = ExpectedTexture();
+  const RECT r = {0, 0, 200, 100};
+  const auto tiles = velkat10::LayTiles(r);
+  ASSERT_EQ(tiles.size(), 6u);
+
+  velkat10::RandomSeed(4242);
+  Canvas c(200, 100);
+  SETBKGND(c.dc(), &r);
+  for (const auto& t : tiles)
+    for (int y = t.y; y < t.y + t.height; ++y)
+      for (int x = t.x; x < t.x + t.width; ++x)
+        ASSERT_EQ(c.At(x, y), texture[(y - t.y + t.sy) * 128 + x - t.x + t.sx]) << x << "," << y;
+}
+
 TEST_F(Background, EmptyRectangleMakesTheTextureAndDrawsOnePair) {
   velkat10::RandomSeed(9);
   Canvas c(8, 8);
