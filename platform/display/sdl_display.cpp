@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "charset.h"
 #include "screen_resize.h"
@@ -26,17 +27,32 @@ int ScaleForDpi() {
 
 }  // namespace
 
+std::string StartSdlVideo() {
+  static std::mutex starting;
+  static bool started = false;
+  std::lock_guard lock(starting);
+  if (started) return {};
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // A click on an inactive window both activates it and counts, as on the original desktop.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("SDL video: ") + SDL_GetError();
+  // Keeps the GL driver loaded between windows; without GL the renderer is software.
+  SDL_GL_LoadLibrary(nullptr);
+  started = true;
+  return {};
+}
+
 std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplaySettings& settings, std::string* whyNot) {
   auto fail = [&](const char* what) {
     if (whyNot) *whyNot = std::string(what) + ": " + SDL_GetError();
     return nullptr;
   };
+  if (const std::string failed = StartSdlVideo(); !failed.empty()) {
+    if (whyNot) *whyNot = failed;
+    return nullptr;
+  }
   std::unique_ptr<SdlDisplay> d(new SdlDisplay());
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  // A click on an inactive window both activates it and counts, as on the original desktop.
-  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (!d->video_.Init()) return fail("SDL video");
 
   int width = std::max(settings.width, 64);
   int height = std::max(settings.height, 64);

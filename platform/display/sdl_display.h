@@ -23,20 +23,10 @@ struct SdlDeleter {
 template <typename T>
 using SdlPtr = std::unique_ptr<T, SdlDeleter>;
 
-// Holds one reference on SDL's video subsystem (others may use its audio).
-class SdlVideo {
- public:
-  SdlVideo() = default;
-  SdlVideo(const SdlVideo&) = delete;
-  SdlVideo& operator=(const SdlVideo&) = delete;
-  ~SdlVideo() {
-    if (held_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-  bool Init() { return held_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
-
- private:
-  bool held_ = false;
-};
+// Brings up SDL's video once for the life of the process ("" on success).
+// It is never shut down: closing it unloads the GL driver, whose caches then
+// show as leaks at exit, and reopening a window costs a new X connection.
+std::string StartSdlVideo();
 
 class SdlDisplay final : public Display {
  public:
@@ -69,7 +59,6 @@ class SdlDisplay final : public Display {
   POINT ToScreen(int windowX, int windowY) const;
   uint16_t Held(Uint16 modifiers) const;
 
-  SdlVideo video_;  // first member: released last
   SdlPtr<SDL_Window> window_;
   SdlPtr<SDL_Renderer> renderer_;
   SdlPtr<SDL_Texture> texture_;

@@ -23,6 +23,8 @@ struct WaitCase {
   bool eventDue;
 };
 
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
+
 class WaitTest : public ::testing::TestWithParam<WaitCase> {};
 
 TEST_P(WaitTest, ClockLandsOnDeadlineOrNextEvent) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "event_log.h"
 #include "platform/display.h"
@@ -30,16 +32,36 @@ void DrawFrame(platform::Surface& s) {
   for (int x = 0; x < s.width; ++x) s.At(x, 0) = s.At(x, s.height - 1) = 0xFFFFFF;
 }
 
+// One X server for the whole program, stopped at exit: the host window's
+// video stays up for the life of the process, connected to the server it
+// first met.
+struct SharedServer {
+  std::string missing;
+  std::string failure;
+  display_test::Xvfb server;
+
+  SharedServer() {
+    for (const char* tool : {"Xvfb", "xdotool", "import"})
+      if (missing.empty() && display_test::FindProgram(tool).empty()) missing = std::string(tool) + " is not installed";
+    if (!missing.empty()) return;
+    failure = server.Start(1024, 768);
+    setenv("DISPLAY", server.Name().c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+  }
+
+  static const SharedServer& Get() {
+    static const SharedServer shared;
+    return shared;
+  }
+};
+
 class SdlWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool", "import"})
-      if (display_test::FindProgram(tool).empty()) GTEST_SKIP() << tool << " is not installed";
-    const std::string failed = server_.Start(1024, 768);
-    ASSERT_EQ(failed, "");
-    setenv("DISPLAY", server_.Name().c_str(), 1);
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    const SharedServer& shared = SharedServer::Get();
+    if (!shared.missing.empty()) GTEST_SKIP() << shared.missing;
+    ASSERT_EQ(shared.failure, "");
   }
 
   std::unique_ptr<platform::Display> Open(int scale, const std::string& title) {
@@ -87,7 +109,16 @@ class SdlWindowTest : public ::testing::Test {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
 
-  display_test::Xvfb server_;
+  // The window's picture now, in screen pixels' host pixels.
+  static platform::Surface Shot(const std::string& window, const std::string& name) {
+    const std::string path = (std::filesystem::temp_directory_path() / (name + ".png")).string();
+    platform::Surface seen;
+    EXPECT_TRUE(RunProgram({"import", "-window", window, "png:" + path}));
+    EXPECT_TRUE(platform::ReadPng(path, seen));
+    std::filesystem::remove(path);
+    return seen;
+  }
+
 };
 
 class SdlWindowScaleTest : public SdlWindowTest, public ::testing::WithParamInterface<int> {};
@@ -108,21 +139,18 @@ TEST_P(SdlWindowScaleTest, ShowsTheFrameAndPlacesClicks) {
   ASSERT_FALSE(window.empty());
 
   // The X server shows what was presented a moment later; try a few times.
-  const std::string shot = (std::filesystem::temp_directory_path() / (title + ".png")).string();
   platform::Surface seen;
   int wrong = -1;
   for (int attempt = 0; attempt < 20 && wrong != 0; ++attempt) {
     Pump(*display);
     display->Present({});
-    ASSERT_TRUE(RunProgram({"import", "-window", window, "png:" + shot}));
-    ASSERT_TRUE(platform::ReadPng(shot, seen));
+    seen = Shot(window, title);
     if (seen.width != kWidth * scale || seen.height != kHeight * scale) continue;
     wrong = 0;
     for (int y = 0; y < seen.height; ++y)
       for (int x = 0; x < seen.width; ++x)
         if (seen.At(x, y) != reference.Screen().At(x / scale, y / scale)) ++wrong;
   }
-  std::filesystem::remove(shot);
   EXPECT_EQ(seen.width, kWidth * scale);
   EXPECT_EQ(seen.height, kHeight * scale);
   EXPECT_EQ(wrong, 0) << "pixels differing from the headless rendering";
@@ -170,6 +198,59 @@ TEST_F(SdlWindowTest, KeysTextTitleAndResize) {
   EXPECT_EQ(display->Screen().width, 300);
   EXPECT_EQ(display->Screen().height, 200);
   EXPECT_EQ(display->Screen().pixels.size(), 300u * 200u);
+}
+
+// The bell flashes the window until the program next waits past its end;
+// a wake from another thread ends a wait with no deadline.
+TEST_F(SdlWindowTest, BellFlashesAndWakeEndsAWait) {
+  const std::string title = "displaycheck-bell-" + std::to_string(getpid());
+  auto display = Open(1, title);
+  ASSERT_NE(display, nullptr);
+  DrawFrame(display->Screen());
+  display->Present({});
+  const std::string window = WindowOf(title);
+  ASSERT_FALSE(window.empty());
+  Pump(*display);
+
+  auto differing = [&](const platform::Surface& seen) {
+    int count = 0;
+    if (seen.width != kWidth || seen.height != kHeight) return -1;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) count += seen.At(x, y) != display->Screen().At(x, y);
+    return count;
+  };
+  int before = -1;
+  for (int attempt = 0; attempt < 20 && before != 0; ++attempt) {
+    display->Present({});
+    Pump(*display);
+    before = differing(Shot(window, title));
+  }
+  ASSERT_EQ(before, 0);
+
+  display->Bell();
+  EXPECT_GT(differing(Shot(window, title)), kWidth * kHeight * 9 / 10);
+  int after = -1;
+  for (int attempt = 0; attempt < 20 && after != 0; ++attempt) {
+    Pump(*display);
+    after = differing(Shot(window, title));
+  }
+  EXPECT_EQ(after, 0);
+
+  // Nothing else is left to end the wait early.
+  Pump(*display);
+  std::atomic<bool> woke{false};
+  const uint32_t start = display->Now();
+  std::thread waker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    woke = true;
+    display->Wake();
+  });
+  display->Wait(start + 5000);
+  const uint32_t waited = display->Now() - start;
+  waker.join();
+  EXPECT_TRUE(woke);
+  EXPECT_LT(waited, 4000u);
+  EXPECT_FALSE(display->PollEvent().has_value());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,6 +110,7 @@ std::string Xvfb::Start(int width, int height) {
   if (pid_ < 0) return "cannot fork";
   if (pid_ == 0) {
     close(ready[0]);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test killed half-way leaves no server behind
     Exec(argv, -1);
   }
   close(ready[1]);
