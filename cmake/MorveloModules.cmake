@@ -15,8 +15,11 @@
 #       Makes the target import `library` by ordinal: every export of the
 #       .def (but WEP), or the ONLY ones, becomes a function of that name in
 #       the target that calls through a slot bound when the target starts
-#       (RunProgram for a program, LoadLibrary for a library). Use it instead
-#       of linking the library; the library's headers stay available.
+#       (RunProgram for a program, LoadLibrary for a library), or at the
+#       first call for code no loader starts (linked into a host program).
+#       The exports must be extern "C". The library's headers come with it;
+#       linking the library as well is harmless: inside the target the
+#       stubs take the calls.
 #   morvelo_winmain(program)
 #       Gives the program a main() that runs its WinMain as the OS did
 #       (platform::RunProgram): settings, imports, previous instance.

@@ -2,7 +2,6 @@
 // .def names the library and, per import, the ordinal and the slot its stub
 // jumps through. Binding loads the library and fills the slots; the
 // ordinals, not the names, are the interface, as on the original system.
-#include <cstdlib>
 #include <string>
 
 #include "module_table.h"
@@ -78,13 +77,6 @@ void ReleaseImports(HINSTANCE handle) {
   }
   // Last loaded, first freed: a library goes before those it depends on.
   for (auto it = libraries.rbegin(); it != libraries.rend(); ++it) FreeLibrary(*it);
-}
-
-void ImportCalledUnbound(const char* module, WORD ordinal, const char* name) {
-  Report(std::string(name ? name : "?") + " (" + (module ? module : "?") + " ordinal " + std::to_string(ordinal) +
-             ") was called before the imports from " + (module ? module : "?") + " were bound.",
-         "Module error");
-  std::abort();
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // start-up LibMain runs after its imports are bound, and WEP runs before it
 // is closed.
 #include <dlfcn.h>
+#include <link.h>
 #include <strings.h>
 
 #include <cstring>
@@ -46,6 +47,32 @@ std::vector<std::string> FileNamesFor(const std::string& name) {
   return names;
 }
 
+// A library the process has loaded already (linked to the program, or
+// needed by another library) is the module of that name, as on the
+// original system, wherever its file lies.
+std::optional<std::string> LoadedFile(const std::string& file) {
+  struct Search {
+    std::vector<std::string> names;
+    std::optional<std::string> found;
+  } search{FileNamesFor(file), std::nullopt};
+  dl_iterate_phdr(
+      [](struct dl_phdr_info* info, size_t, void* data) {
+        auto& search = *static_cast<Search*>(data);
+        if (!info->dlpi_name || !*info->dlpi_name) return 0;
+        const std::string loaded = fs::path(info->dlpi_name).filename().string();
+        for (const auto& name : search.names)
+          if (strcasecmp(loaded.c_str(), name.c_str()) == 0) {
+            search.found = info->dlpi_name;
+            return 1;
+          }
+        return 0;
+      },
+      &search);
+  if (!search.found) return std::nullopt;
+  std::error_code error;
+  return fs::weakly_canonical(*search.found, error).string();
+}
+
 std::optional<std::string> FindLibraryFile(const std::string& name) {
   std::error_code error;
   if (name.front() == '/') {
@@ -61,6 +88,7 @@ std::optional<std::string> FindLibraryFile(const std::string& name) {
     folders.emplace_back(*host);
     file = name.substr(cut + 1);
   } else {
+    if (auto loaded = LoadedFile(name)) return loaded;
     folders.emplace_back(platform::ProgramFolder());
     char windows[MAX_PATH];
     if (GetSystemDirectory(windows, sizeof windows))

@@ -119,6 +119,12 @@ std::vector<const ImportTable*> ImportsOf(ImageId image) {
   return tables;
 }
 
+std::vector<const ImportTable*> AllImports() {
+  std::vector<const ImportTable*> tables;
+  for (const auto& [owner, table] : State().imports) tables.push_back(table);
+  return tables;
+}
+
 ImageId MainImage() {
   static ImageId main = [] {
     void* self = dlopen(nullptr, RTLD_NOW);

@@ -41,6 +41,7 @@ void RemoveModule(HINSTANCE handle);
 
 const ExportTable* ExportsOf(ImageId image);
 std::vector<const ImportTable*> ImportsOf(ImageId image);
+std::vector<const ImportTable*> AllImports();
 
 // The main executable's image and the host file of any image.
 ImageId MainImage();

@@ -2,7 +2,8 @@
 // the importer's call sites stay plain calls, that jumps through a slot
 // bound by ordinal when the importer starts. The jump touches no argument
 // and no return value, so any signature (also variadic) passes through.
-// Until bound, a slot holds a procedure that stops with a message.
+// Until bound, a slot points at a second stub that hands the slot to the
+// layer's resolver, which binds on the first call.
 #include <strings.h>
 
 #include <sstream>
@@ -14,18 +15,29 @@ namespace {
 
 struct Architecture {
   const char* condition;
-  const char* jump;  // %1 is the slot
+  const char* jump;  // through slot %1
+  const char* lazy;  // slot %1 to the resolver
 };
 
-// An indirect-branch landing pad first, for hosts that enforce them.
+// An indirect-branch landing pad first, for hosts that enforce them. The
+// resolver is reached through the GOT, not a PLT stub, so the register
+// holding the slot survives.
 constexpr Architecture kArchitectures[] = {
-    {"defined(__x86_64__)", "  endbr64\n  jmp *%1(%rip)\n"},
-    {"defined(__aarch64__)", "  hint #34\n  adrp x16, %1\n  ldr x16, [x16, #:lo12:%1]\n  br x16\n"},
+    {"defined(__x86_64__)", "  endbr64\n  jmp *%1(%rip)\n",
+     "  endbr64\n  lea %1(%rip), %r11\n  jmp *morvelo_resolve_import@GOTPCREL(%rip)\n"},
+    {"defined(__aarch64__)", "  hint #34\n  adrp x16, %1\n  ldr x16, [x16, #:lo12:%1]\n  br x16\n",
+     "  hint #34\n  adrp x9, %1\n  add x9, x9, #:lo12:%1\n  adrp x16, :got:morvelo_resolve_import\n"
+     "  ldr x16, [x16, #:got_lo12:morvelo_resolve_import]\n  br x16\n"},
 };
 
 std::string Replace(std::string text, const std::string& slot) {
   for (size_t at; (at = text.find("%1")) != std::string::npos;) text.replace(at, 2, slot);
   return text;
+}
+
+void Function(std::ostringstream& out, const std::string& name, const std::string& body) {
+  out << "  .globl " << name << "\n  .hidden " << name << "\n  .type " << name << ", %function\n  .p2align 4\n"
+      << name << ":\n" << body << "  .size " << name << ", .-" << name << "\n";
 }
 
 }  // namespace
@@ -43,29 +55,27 @@ std::string EmitImports(const DefFile& def, const std::string& defName, const st
     for (const Export& entry : def.exports)
       if (strcasecmp(entry.name.c_str(), "WEP") != 0) imports.push_back(&entry);
 
+  auto suffix = [&](const Export* entry) { return def.module + "_" + std::to_string(entry->ordinal); };
   std::ostringstream out;
   out << "// Imports from " << def.module << ", from " << defName << " by morvelo-defgen. Do not edit.\n";
   out << "#include \"platform/module.h\"\n\n";
   out << "#define MORVELO_HIDDEN __attribute__((visibility(\"hidden\")))\n\nextern \"C\" {\n\n";
   for (const Export* entry : imports) {
-    const std::string suffix = def.module + "_" + std::to_string(entry->ordinal);
-    out << "[[noreturn]] MORVELO_HIDDEN void morvelo_unbound_" << suffix << "() {\n"
-        << "  platform::ImportCalledUnbound(\"" << def.module << "\", " << entry->ordinal << ", \"" << entry->name
-        << "\");\n}\n";
-    out << "MORVELO_HIDDEN platform::ImportSlot morvelo_import_" << suffix << " = &morvelo_unbound_" << suffix << ";\n\n";
+    out << "MORVELO_HIDDEN void morvelo_lazy_" << suffix(entry) << "();\n";
+    out << "MORVELO_HIDDEN platform::ImportSlot morvelo_import_" << suffix(entry) << " = &morvelo_lazy_" << suffix(entry)
+        << ";\n";
   }
-  out << "}  // extern \"C\"\n\n";
+  out << "\n}  // extern \"C\"\n\n";
+
   bool first = true;
   for (const Architecture& architecture : kArchitectures) {
     out << (first ? "#if " : "#elif ") << architecture.condition << "\n";
     first = false;
-    out << "asm(R\"(\n  .pushsection .text.morvelo_imports,\"ax\",@progbits\n";
+    out << "asm(R\"(\n  .pushsection .text.morvelo_imports,\"ax\",%progbits\n";
     for (const Export* entry : imports) {
-      const std::string& name = entry->name;
-      out << "  .globl " << name << "\n  .hidden " << name << "\n  .type " << name << ", @function\n  .p2align 4\n"
-          << name << ":\n"
-          << Replace(architecture.jump, "morvelo_import_" + def.module + "_" + std::to_string(entry->ordinal))
-          << "  .size " << name << ", .-" << name << "\n";
+      const std::string slot = "morvelo_import_" + suffix(entry);
+      Function(out, entry->name, Replace(architecture.jump, slot));
+      Function(out, "morvelo_lazy_" + suffix(entry), Replace(architecture.lazy, slot));
     }
     out << "  .popsection\n)\");\n";
   }
@@ -73,8 +83,7 @@ std::string EmitImports(const DefFile& def, const std::string& defName, const st
 
   out << "const platform::ImportEntry kImports[] = {\n";
   for (const Export* entry : imports)
-    out << "    {" << entry->ordinal << ", \"" << entry->name << "\", &morvelo_import_" << def.module << "_"
-        << entry->ordinal << "},\n";
+    out << "    {" << entry->ordinal << ", \"" << entry->name << "\", &morvelo_import_" << suffix(entry) << "},\n";
   if (imports.empty()) out << "    {0, \"\", nullptr},\n";
   out << "};\n\n";
   out << "const platform::ImportTable kTable{\"" << def.module << "\", kImports, " << imports.size() << "};\n";

@@ -73,8 +73,10 @@ struct ExportTable {
   size_t count;
 };
 
-// Import slots: the generated stubs jump through `*slot`. Before binding the
-// slot holds a procedure that stops the program with a message.
+// Import slots: the generated stubs jump through `*slot`. Until bound, the
+// slot holds a stub that binds the importer's imports on its first call
+// (for code linked into a host program, which no loader starts), or stops
+// with a message naming module and ordinal when that fails.
 using ImportSlot = void (*)();
 
 struct ImportEntry {
@@ -119,10 +121,6 @@ class ImportRegistration {
 bool BindImports(HINSTANCE module);
 // Frees the libraries BindImports loaded for the module.
 void ReleaseImports(HINSTANCE module);
-
-// Called by an unbound stub: shows which import was called and ends the
-// process.
-[[noreturn]] void ImportCalledUnbound(const char* module, WORD ordinal, const char* name);
 
 // ---- The program entry ----------------------------------------------------------
 

@@ -146,15 +146,28 @@ TEST_F(ModuleTest, ProgramsBindTheirImportsBeforeWinMain) {
   EXPECT_NE(staleOutput.find("MODTEST has no export with ordinal 77 (VANISHED)"), std::string::npos) << staleOutput;
 }
 
-TEST_F(ModuleTest, AnImportCalledBeforeBindingStopsWithAMessage) {
+// Code linked into a host program is started by no loader: its imports
+// bind on their first call. Each case runs in a process of its own.
+TEST_F(ModuleTest, ImportsOfCodeNoLoaderStartedBindOnTheirFirstCall) {
+  auto open = [](const char* file) {
+    platform::SetMessageBoxPresenter(std::make_shared<platform::ConsoleMessageBoxPresenter>());
+    return dlopen((platform::ProgramFolder() + "/" + file).c_str(), RTLD_NOW | RTLD_LOCAL);
+  };
+  EXPECT_EXIT(
+      {
+        void* importer = open("modimp.so");
+        // The variadic import first: its arguments pass the resolver intact.
+        const LONG sum = reinterpret_cast<LONG(PASCAL*)()>(dlsym(importer, "IMPSUM"))();
+        const LONG call = reinterpret_cast<LONG(PASCAL*)(LONG)>(dlsym(importer, "IMPCALL"))(3);
+        std::exit(sum == 10 && call == 30 + 4711 && GetModuleHandle("MODTEST") ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
   EXPECT_DEATH(
       {
-        platform::SetMessageBoxPresenter(std::make_shared<platform::ConsoleMessageBoxPresenter>());
-        // Opened behind the loader's back: nothing binds its imports.
-        void* raw = dlopen((platform::ProgramFolder() + "/modimp.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-        reinterpret_cast<LONG(PASCAL*)(LONG)>(dlsym(raw, "IMPCALL"))(1);
+        void* importer = open("modstale.so");
+        reinterpret_cast<LONG(PASCAL*)()>(dlsym(importer, "STALECALL"))();
       },
-      "TIMESTEN \\(MODTEST ordinal 10\\) was called before the imports from MODTEST were bound");
+      "The library MODTEST has no export with ordinal 77 \\(VANISHED\\), which MODSTALE imports");
 }
 
 struct EntrySeen {
