@@ -8,7 +8,8 @@
 #   cdrip_bench.sh BIN_FOLDER DEMODISC_TOOL [--runs N] [--check]
 #
 # Each tool runs N times (default 5) on a warm page cache, its output file
-# removed before every run; the best time counts. --check exits 1 when a
+# removed and the previous run's writes flushed before every run, so no
+# run pays for another's write-back; the best time counts. --check exits 1 when a
 # target is missed.
 set -euo pipefail
 
@@ -38,6 +39,7 @@ best() {
   shift
   for _ in $(seq "$runs"); do
     rm -f "$out"
+    sync
     local t0 t1
     t0=$(date +%s.%N)
     "$@" > /dev/null 2>&1

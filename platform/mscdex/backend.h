@@ -3,6 +3,7 @@
 // two seconds into the disc); frames are 2352 raw bytes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -82,12 +83,15 @@ class DriveBackend {
 template <typename Read>
 DeviceError ReadWithinDisc(int32_t sector, std::span<BYTE> out, int32_t leadOut, Read read) {
   const int32_t count = static_cast<int32_t>(out.size() / kFrameBytes);
-  const int32_t first = std::max<int32_t>(sector, 0);
-  const int32_t end = std::min<int32_t>(sector + count, leadOut);
-  std::fill(out.begin(), out.end(), BYTE{0});
-  if (first >= end) return DeviceError::None;
-  return read(first, out.subspan(static_cast<size_t>(first - sector) * kFrameBytes,
-                                 static_cast<size_t>(end - first) * kFrameBytes));
+  const int32_t skipped = std::clamp<int32_t>(-sector, 0, count);
+  const int32_t first = sector + skipped;
+  const int32_t frames = std::clamp<int32_t>(leadOut - first, 0, count - skipped);
+  const size_t before = static_cast<size_t>(skipped) * kFrameBytes;
+  const size_t inside = static_cast<size_t>(frames) * kFrameBytes;
+  std::fill(out.begin(), out.begin() + before, BYTE{0});
+  std::fill(out.begin() + before + inside, out.end(), BYTE{0});
+  if (inside == 0) return DeviceError::None;
+  return read(first, out.subspan(before, inside));
 }
 
 std::unique_ptr<DriveBackend> OpenLibcdio(const std::string& source, std::string& error);
