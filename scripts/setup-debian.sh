@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
   fonts-liberation2 fonts-dejavu-core
-  libcdio-dev libcdio-utils
+  libcdio-dev libcdio-utils cd-paranoia
   libsndfile1-dev libsamplerate0-dev
   xvfb xauth xdotool imagemagick
   sox soundstretch rubberband-cli
