@@ -238,8 +238,6 @@ void HeadlessDisplay::PushKey(InputKind kind, UINT vk) {
   e.kind = kind;
   e.vk = vk;
   e.repeat = down && wasDown;
-  e.x = mouse_.x;
-  e.y = mouse_.y;
   e.held = held_;
   Push(e);
 }

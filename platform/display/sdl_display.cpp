@@ -4,26 +4,17 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <mutex>
 
 #include "charset.h"
+#include "host_scale.h"
 #include "screen_resize.h"
 
 namespace platform::display {
 namespace {
 
-// The pixel density the programs were drawn for.
-constexpr float kBaseDpi = 96.0f;
-constexpr int kLargestScale = 4;
 // How long the visual bell shows, as long as a terminal's visible bell.
 constexpr uint32_t kBellMilliseconds = 100;
-
-int ScaleForDpi() {
-  float dpi = 0;
-  if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) != 0 || dpi <= 0) return 1;
-  return std::clamp(static_cast<int>(std::lround(dpi / kBaseDpi)), 1, kLargestScale);
-}
 
 }  // namespace
 
@@ -64,15 +55,16 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplaySettings& settings, st
   if (!d->renderer_) d->renderer_.reset(SDL_CreateRenderer(d->window_.get(), -1, SDL_RENDERER_SOFTWARE));
   if (!d->renderer_) return fail("renderer");
 
-  // High-density hosts give more drawable pixels than window units; that
-  // ratio is the natural scale. Elsewhere the reported density decides.
+  // High-density hosts give more drawable pixels than window units.
   int drawableW = 0, drawableH = 0;
   SDL_GetRendererOutputSize(d->renderer_.get(), &drawableW, &drawableH);
   const int hostRatio = std::max(1, drawableW / width);
-  d->scale_ = settings.scale > 0 ? settings.scale : hostRatio > 1 ? hostRatio : ScaleForDpi();
-  d->scale_ = std::clamp(d->scale_, 1, kLargestScale * 2);
+  float dpi = 0;
+  if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) != 0) dpi = 0;
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
+  d->scale_ = ChooseScale(settings.scale, hostRatio, dpi, usable.w * hostRatio, usable.h * hostRatio);
+  if (usable.w > 0 && usable.h > 0) {
     width = std::clamp(usable.w * hostRatio / d->scale_, 1, width);
     height = std::clamp(usable.h * hostRatio / d->scale_, 1, height);
   }
