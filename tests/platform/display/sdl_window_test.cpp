@@ -167,7 +167,7 @@ TEST_P(SdlWindowScaleTest, ShowsTheFrameAndPlacesClicks) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, SdlWindowScaleTest, ::testing::Values(1, 2));
 
-TEST_F(SdlWindowTest, KeysTextTitleAndResize) {
+TEST_F(SdlWindowTest, KeysButtonsWheelTitleAndResize) {
   const std::string title = "displaycheck-keys-" + std::to_string(getpid());
   auto display = Open(1, title);
   ASSERT_NE(display, nullptr);
@@ -186,6 +186,13 @@ TEST_F(SdlWindowTest, KeysTextTitleAndResize) {
   EXPECT_EQ(typed, (Lines{"keydown VK_RETURN", "char 0D", "keydown VK_CONTROL [C]", "keydown C [C]", "char 03 [C]",
                           "keydown VK_F6", "keydown A", "char 61", "keydown VK_SHIFT [S]", "keydown B [S]",
                           "char 42 [S]"}));
+
+  // Right button and a wheel notch away from the user, where the pointer was put.
+  ASSERT_TRUE(RunProgram({"xdotool", "click", "3", "click", "4"}));
+  Lines mouse;
+  for (const auto& line : Collect(*display, [&](const Lines& l) { return Has(l, "wheel 120 10,10"); }))
+    if (line.rfind("move", 0) != 0) mouse.push_back(line);
+  EXPECT_EQ(mouse, (Lines{"down R 10,10 [R]", "up R 10,10", "wheel 120 10,10"}));
 
   display->SetTitle("Caf\xE9 " + title);
   std::string shown;
