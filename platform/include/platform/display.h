@@ -100,7 +100,8 @@ class Display {
   // Milliseconds since the display started.
   virtual uint32_t Now() = 0;
   // Returns when input is due, Wake() has been called since the last Wait,
-  // or the clock reaches `deadline` (kWaitForever: no deadline).
+  // or the clock reaches `deadline` (kWaitForever: no deadline). The host
+  // window may also return early for its own events; callers loop.
   virtual void Wait(uint32_t deadline) = 0;
   // Makes the current or next Wait return. Safe from any thread.
   virtual void Wake() = 0;
