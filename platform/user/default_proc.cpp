@@ -88,6 +88,7 @@ LRESULT WINAPI DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       if (IsTopLevel(w)) {
         if (IsMinimized(w)) PaintIcon(w);
         else PaintNonClient(w);
+        if (ActiveWindow() == window) Host().SetTitle(w->text);
       }
       return TRUE;
     }

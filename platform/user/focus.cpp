@@ -61,6 +61,8 @@ void ActivateWindow(HWND hwnd, WPARAM how) {
   if (!(w = Find(hwnd))) return;
   if (Window* owner = Find(w->owner)) owner->lastActivePopup = hwnd;
   w->lastActivePopup = hwnd;
+  // The host window is named after the active window of the program.
+  if (!(w->style & WS_CHILD) && !w->text.empty()) Host().SetTitle(w->text);
   Deliver(hwnd, WM_NCACTIVATE, TRUE, 0);
   if (!Find(hwnd)) return;
   Deliver(hwnd, WM_ACTIVATE, how, MAKELPARAM(old, IsMinimized(Find(hwnd)) ? 1 : 0));

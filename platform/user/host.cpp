@@ -1,6 +1,7 @@
 // The window layer's side of the display: the screen it paints into, the
 // clock, presenting what was painted, and waiting for input or a timer.
 #include "platform/gdi_surface.h"
+#include "platform/platform_ini.h"
 #include "wm.h"
 
 namespace platform::user {
@@ -28,6 +29,12 @@ constexpr DWORD kPresentInterval = 30;
 }  // namespace
 
 Display& Host() {
+  // The display opens on first use as PLATFORM.INI's [display] asks.
+  static const bool configured = [] {
+    ConfigureDisplay(CurrentPlatformSettings().display);
+    return true;
+  }();
+  (void)configured;
   Display& d = CurrentDisplay();
   HostState& h = TheHost();
   if (h.bound != &d) {

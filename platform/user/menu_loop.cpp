@@ -38,6 +38,7 @@ struct Tracker {
   bool closeOnRelease = false;
   RECT sysBox{};       // screen; a second click on it soon after opening closes the window
   DWORD openedAt = 0;
+  Tracker* outer = nullptr;
 };
 
 Tracker* current = nullptr;
@@ -373,9 +374,14 @@ void Key(Tracker& t, const MSG& m) {
   if (!typed.empty() && static_cast<unsigned char>(typed[0]) >= ' ') Mnemonic(t, typed[0]);
 }
 
-void RunLoop(Tracker& t) {
-  Tracker* outer = current;
+// The tracker is current from before its first drop-down paints (the bar
+// and the drop-downs draw what it says) until the loop ends.
+void Enter(Tracker& t) {
+  t.outer = current;
   current = &t;
+}
+
+void RunLoop(Tracker& t) {
   const HWND previousCapture = SetCapture(t.owner);
   SetCursor(LoadCursor(0, IDC_ARROW));
   bool altDown = false;
@@ -423,7 +429,7 @@ void RunLoop(Tracker& t) {
   t.barItem = -1;
   RepaintBar(t);
   if (GetCapture() == t.owner) SetCapture(Find(previousCapture) ? previousCapture : 0);
-  current = outer;
+  current = t.outer;
   if (Find(t.owner)) {
     SendMessage(t.owner, WM_MENUSELECT, 0, MAKELPARAM(0xFFFF, 0));
     if (t.haveCommand) PostMessage(t.owner, t.system ? WM_SYSCOMMAND : WM_COMMAND, t.command, 0);
@@ -469,6 +475,7 @@ void TrackMenuBar(HWND hwnd, int startItem, bool byKeyboard, bool) {
   t.bar = w->menu;
   SendMessage(hwnd, WM_INITMENU, t.bar, 0);
   if (!Find(hwnd)) return;
+  Enter(t);
   SelectBar(t, startItem, !byKeyboard, false);
   RunLoop(t);
 }
@@ -487,6 +494,7 @@ void OnMenuChar(HWND hwnd, BYTE character) {
     t.bar = w->menu;
     SendMessage(hwnd, WM_INITMENU, t.bar, 0);
     if (!Find(hwnd)) return;
+    Enter(t);
     if (m->items[i].flags & MF_POPUP) {
       SelectBar(t, static_cast<int>(i), true, true);
     } else {
@@ -518,6 +526,7 @@ void TrackSystemMenu(HWND hwnd, bool byKeyboard) {
     t.sysBox = IsMinimized(w) ? r : Offset(l.sysBox, r.left, r.top);
     t.openedAt = static_cast<DWORD>(GetMessageTime());
   }
+  Enter(t);
   OpenPopup(t, menu, at, 0, byKeyboard);
   RunLoop(t);
 }
@@ -537,6 +546,7 @@ BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner
   const int width = LayoutPopup(menu).width;
   if (flags & TPM_CENTERALIGN) x -= width / 2;
   else if (flags & TPM_RIGHTALIGN) x -= width;
+  Enter(t);
   OpenPopup(t, menu, POINT{x, y}, 0, false);
   RunLoop(t);
   return TRUE;

@@ -110,7 +110,20 @@ TEST_F(MenuTest, ClickingTheBarDropsTheMenuAndAnItemPostsItsCommand) {
   Click(file.x, file.y);
   const POINT open = DropItem(0);
   After(100).Click(open.x, open.y);
+  // While the menu waits for the next click: the bar item is lit and the
+  // drop-down's outline stands below it.
+  COLORREF lit = CLR_INVALID, outline = CLR_INVALID;
+  platform::SetIdleHook([&] {
+    if (lit != CLR_INVALID) return;
+    lit = ScreenPixel(file.x - 8, file.y);
+    RECT wr;
+    GetWindowRect(main, &wr);
+    outline = ScreenPixel(wr.left + GetSystemMetrics(SM_CXFRAME), open.y);
+  });
   RunFor(500);
+  platform::SetIdleHook({});
+  EXPECT_EQ(lit, GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(outline, RGB(0, 0, 0));
   EXPECT_EQ(log.Joined(main, {WM_INITMENU, WM_INITMENUPOPUP, WM_COMMAND}), "WM_INITMENU WM_INITMENUPOPUP WM_COMMAND");
   EXPECT_EQ(Commands(log), std::vector<WPARAM>{kOpen});
   EXPECT_EQ(log.Of(main, WM_COMMAND)[0].lParam, 0) << "from a menu, not a control or an accelerator";

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Smoke test of the sample program on the host display: a private X server,
+# the real SDL window, clicks and keys from xdotool, screenshots checked
+# pixel by pixel. Exit 77 (skipped) when the X tools are missing.
+#   smoke_test.sh <morvelo-sample> <work folder>
+set -u
+program=$1
+work=$2
+for tool in Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
+done
+rm -rf "$work" && mkdir -p "$work/root"
+cat > "$work/root/PLATFORM.INI" <<'INI'
+[display]
+backend=sdl
+width=640
+height=480
+scale=1
+INI
+
+display=""
+for n in $(seq 71 99); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
+done
+[ -n "$display" ] || { echo "no free X display number"; exit 1; }
+Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+app=""
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+sleep 0.5
+export DISPLAY=$display
+
+fail() { echo "FAILED: $*"; exit 1; }
+# Colour of one screen pixel as rrggbb.
+pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'A-F' 'a-f'; }
+shot() { import -window root "$work/$1.png" || fail "screenshot $1"; }
+
+MORVELO_ROOT="$work/root" "$program" >"$work/program.log" 2>&1 &
+app=$!
+window=""
+for _ in $(seq 200); do
+  window=$(xdotool search --name "Morvelo sample" 2>/dev/null | head -1)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "the sample's window did not appear"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+ox=$X; oy=$Y
+echo "host window at $ox,$oy size ${WIDTH}x$HEIGHT"
+shot start
+
+# The main window starts maximized: the caption is the top 20 rows, the
+# menu bar the next 19, then the client area; the canvas sits 8 pixels in
+# from the sides, 24 below the client's top.
+clientTop=39
+[ "$(pixel "$work/start.png" $((ox + 200)) $((oy + 5)))" = "000080" ] || fail "the active caption is not dark blue"
+[ "$(pixel "$work/start.png" $((ox + 200)) $((oy + 28)))" = "c0c0c0" ] || fail "the menu bar is not grey"
+[ "$(pixel "$work/start.png" $((ox + 300)) $((oy + clientTop + 200)))" = "ffffff" ] || fail "the canvas is not white"
+
+# Draw a horizontal stroke across the canvas.
+y=$((oy + clientTop + 150))
+xdotool mousemove $((ox + 100)) $y mousedown 1
+for x in 120 160 200 240 280 300; do xdotool mousemove $((ox + x)) $y; sleep 0.05; done
+xdotool mouseup 1
+sleep 0.5
+shot drawn
+[ "$(pixel "$work/drawn.png" $((ox + 200)) $y)" = "000000" ] || fail "the stroke was not drawn"
+
+# Ctrl+R picks the red pen (an accelerator), then a second stroke.
+xdotool key ctrl+r
+y2=$((y + 40))
+xdotool mousemove $((ox + 100)) $y2 mousedown 1
+for x in 150 200 250; do xdotool mousemove $((ox + x)) $y2; sleep 0.05; done
+xdotool mouseup 1
+sleep 0.5
+# The Pen menu drops down on a click on the bar.
+xdotool mousemove $((ox + 60)) $((oy + 28)) click 1
+sleep 0.5
+shot menu
+[ "$(pixel "$work/menu.png" $((ox + 200)) $y2)" = "ff0000" ] || fail "the red stroke is missing"
+# The drop-down covers the top of the canvas (white) in the menu's grey,
+# and the bar item is lit.
+[ "$(pixel "$work/menu.png" $((ox + 70)) $((oy + clientTop + 40)))" = "c0c0c0" ] || fail "the Pen menu did not drop down"
+[ "$(pixel "$work/menu.png" $((ox + 43)) $((oy + 22)))" = "000080" ] || fail "the Pen item is not lit"
+xdotool key Escape
+sleep 0.3
+# File > Clear from the keyboard, then the canvas is white again.
+xdotool key alt+f
+sleep 0.3
+xdotool key c
+sleep 0.5
+shot cleared
+[ "$(pixel "$work/cleared.png" $((ox + 200)) $y)" = "ffffff" ] || fail "Clear did not clear the canvas"
+# Exit from the menu ends the program with code 0.
+xdotool key alt+f
+sleep 0.3
+xdotool key x
+for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "Exit did not end the program"
+wait "$app"
+code=$?
+app=""
+[ "$code" = 0 ] || fail "the program ended with $code"
+echo "passed; screenshots in $work"
