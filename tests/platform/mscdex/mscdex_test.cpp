@@ -278,6 +278,17 @@ TEST_F(StandInTest, CueSheetFileLineDecidesWhichDataFileIsRead) {
   EXPECT_NE(error.find("Takes.bin"), std::string::npos) << error;
   EXPECT_EQ(ReadLong(0, 1), 0x8102);
 
+  // A MOTOROLA data file holds its samples big-endian.
+  std::vector<uint8_t> swapped = audio;
+  for (size_t i = 0; i + 1 < swapped.size(); i += 2) std::swap(swapped[i], swapped[i + 1]);
+  std::ofstream(folder / "BIG.BIN", std::ios::binary).write(reinterpret_cast<const char*>(swapped.data()), swapped.size());
+  std::ofstream(folder / "BIG.CUE") << "FILE \"BIG.BIN\" MOTOROLA\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+  ASSERT_EQ(Use((folder / "BIG.CUE").string()), "");
+  EXPECT_EQ(ReadLong(3, 4), 0x0100);
+  EXPECT_EQ(Buffer(4), std::vector<BYTE>(audio.begin() + 3 * kFrame, audio.begin() + 7 * kFrame));
+  std::ofstream(folder / "WAVE.CUE") << "FILE \"BIG.BIN\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+  EXPECT_NE(Use((folder / "WAVE.CUE").string()).find("WAVE"), std::string::npos);
+
   EXPECT_NE(Use((folder / "missing.cue").string()), "");
   EXPECT_NE(Use((folder / "DISC.BIN").string()), "") << "a data file alone is no image";
 }
