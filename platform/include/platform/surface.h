@@ -3,6 +3,7 @@
 // the painter converts COLORREF values (red in the low byte) on the way in.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
