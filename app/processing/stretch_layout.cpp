@@ -1,5 +1,6 @@
 #include "processing/stretch_layout.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace stretch {
@@ -46,8 +47,8 @@ InputLayout FindInputLayout(HFILE file, const RiffWaveHeader& header, LONG fileL
 
   // A length the file cannot hold (a recorder that never finished its
   // header) would make the engine stretch bytes that are not there.
-  const int64_t present = int64_t{fileLength} - layout.dataOffset;
-  if (present >= 0 && layout.dataLength > present) layout.dataLength = static_cast<DWORD>(present);
+  const int64_t present = std::max<int64_t>(0, int64_t{fileLength} - layout.dataOffset);
+  if (layout.dataLength > present) layout.dataLength = static_cast<DWORD>(present);
   return layout;
 }
 

@@ -161,6 +161,15 @@ TEST(FindBestOffsetKernels, KnownAnswers) {
   for (int i = 0; i < 62; ++i) steps[11 + 8 * i] = 8;
   for (MatchKernel kernel : {MatchKernel::Scalar, MatchKernel::Avx2})
     EXPECT_EQ(stretch::FindBestOffsetWith(kernel, zero.data(), steps.data(), 500, 500), 11);
+
+  // At the edge of a step: a sum of exactly 500 is D = 1 (offset 3), 499 is
+  // D = 0 (offset 11).
+  std::vector<signed char> edge(1200, 120);
+  for (int j = 0; j <= 62; ++j) edge[3 + 8 * j] = 8;
+  edge[3] = 12;
+  edge[3 + 8 * 62] = 11;
+  for (MatchKernel kernel : {MatchKernel::Scalar, MatchKernel::Avx2})
+    EXPECT_EQ(stretch::FindBestOffsetWith(kernel, zero.data(), edge.data(), 500, 500), 11);
 }
 
 TEST(CrossFadeKernels, FactorsAndEndpoints) {

@@ -338,6 +338,11 @@ TEST_F(TimeExpandTest, ReadsTheChunksOfTheInput) {
   std::memcpy(overlong.data() + 40, &claimed, 4);
   out = Run(overlong, 200);
   EXPECT_EQ(Audio(out), expected);
+
+  // Shorter than a header: no data at all, whatever the last run left in
+  // the header buffer, so a single block.
+  out = Run({'R', 'I', 'F', 'F', 1, 2}, 200);
+  EXPECT_EQ(Audio(out).size(), 1000u);
   EXPECT_TRUE(Boxes().empty());
 }
 
