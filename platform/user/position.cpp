@@ -129,6 +129,7 @@ using namespace platform::user;
 
 BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
   Window* w = Find(window);
+  if (w && w->remote) return RemoteSetWindowPos(w, insertAfter, x, y, width, height, flags);
   if (!w || w->parent == 0) return FALSE;
   RECT r = w->rect;
   if (!(flags & SWP_NOMOVE)) r = Offset(r, x - r.left, y - r.top);

@@ -1,8 +1,268 @@
-// A second running copy of a program reaches the first one's windows.
+// A second running copy of a program reaches the first one's windows: the
+// first copy listens on a local socket named after the layer's root folder
+// and the program; the second finds a window there by class and title and
+// raises it. Requests are answered on the first copy's own thread, between
+// messages. Only processes of the same user are served.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/kernel.h"
 #include "wm.h"
 
 namespace platform::user {
+namespace {
 
-HWND FindRemoteWindow(LPCSTR, LPCSTR) { return 0; }
+constexpr int kTimeoutMs = 5000;
+constexpr size_t kMaxRequest = 512;
+
+// An abstract socket (no file to clean up), unique for a root folder and a
+// program file.
+std::string SocketName() {
+  std::error_code error;
+  const std::string exe = std::filesystem::read_symlink("/proc/self/exe", error).filename().string();
+  return "morvelo-windows:" + std::to_string(std::hash<std::string>{}(RootFolder())) + ":" + exe.substr(0, 48);
+}
+
+sockaddr_un SocketAddress(socklen_t* length) {
+  const std::string name = SocketName();
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path + 1, name.data(), name.size());
+  *length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+  return address;
+}
+
+void SetTimeouts(int fd) {
+  timeval tv{kTimeoutMs / 1000, (kTimeoutMs % 1000) * 1000};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+}
+
+bool ReadLine(int fd, std::string* line) {
+  line->clear();
+  char c;
+  while (line->size() < kMaxRequest) {
+    const ssize_t n = ::read(fd, &c, 1);
+    if (n != 1) return false;
+    if (c == '\n') return true;
+    *line += c;
+  }
+  return false;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (;;) {
+    const size_t tab = line.find('\t', start);
+    out.push_back(line.substr(start, tab - start));
+    if (tab == std::string::npos) return out;
+    start = tab + 1;
+  }
+}
+
+// A whole decimal number in range, or nothing.
+std::optional<long> Number(const std::string& text, long low, long high) {
+  if (text.empty() || text.size() > 11) return std::nullopt;
+  size_t i = text[0] == '-' ? 1 : 0;
+  if (i == text.size()) return std::nullopt;
+  for (size_t k = i; k < text.size(); ++k)
+    if (text[k] < '0' || text[k] > '9') return std::nullopt;
+  const long v = std::stol(text);
+  if (v < low || v > high) return std::nullopt;
+  return v;
+}
+
+// Names travel as "-" for none, "=" and the text otherwise; tabs and line
+// ends cannot be part of them.
+std::string Encode(LPCSTR text) { return text ? "=" + std::string(text) : "-"; }
+bool Encodable(LPCSTR text) { return !text || std::strpbrk(text, "\t\r\n") == nullptr; }
+
+struct Request {
+  std::string line;
+  std::string reply;
+  bool answered = false;
+};
+
+struct Server {
+  std::mutex mutex;
+  std::condition_variable answered;
+  std::deque<Request*> pending;
+  bool started = false;
+  std::string name;  // the socket listened on; a new root folder gets a new one
+  int fd = -1;
+};
+
+Server& TheServer() {
+  static Server s;
+  return s;
+}
+
+std::string Answer(const std::string& line) {
+  const std::vector<std::string> f = Fields(line);
+  auto name = [](const std::string& field, std::string* out) -> std::optional<LPCSTR> {
+    if (field == "-") return LPCSTR{nullptr};
+    if (field.empty() || field[0] != '=') return std::nullopt;
+    *out = field.substr(1);
+    return out->c_str();
+  };
+  if (f.size() == 3 && f[0] == "FIND") {
+    std::string cls, title;
+    const auto c = name(f[1], &cls);
+    const auto t = name(f[2], &title);
+    if (!c || !t) return "ERR";
+    for (HWND h : Desktop().children) {
+      Window* w = Find(h);
+      if (!w || w->system || w->destroying || !w->cls) continue;
+      if (*c && lstrcmpi(w->cls->name.c_str(), *c) != 0) continue;
+      if (*t && lstrcmp(w->text.c_str(), *t) != 0) continue;
+      return std::to_string(h);
+    }
+    return "0";
+  }
+  if (f.size() == 8 && f[0] == "POS") {
+    const auto h = Number(f[1], 1, 0xFFFF), after = Number(f[2], 0, 0xFFFF), flags = Number(f[7], 0, 0xFFFF);
+    const auto x = Number(f[3], -32768, 32767), y = Number(f[4], -32768, 32767);
+    const auto cx = Number(f[5], 0, 32767), cy = Number(f[6], 0, 32767);
+    if (!h || !after || !flags || !x || !y || !cx || !cy) return "ERR";
+    Window* w = Find(static_cast<HWND>(*h));
+    if (!w || !IsTopLevel(w) || w->system) return "0";
+    // Another copy may only restack, show and move this program's windows.
+    constexpr UINT allowed = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW;
+    const HWND insertAfter = *after == HWND_BOTTOM ? HWND_BOTTOM : HWND_TOP;
+    return SetWindowPos(static_cast<HWND>(*h), insertAfter, static_cast<int>(*x), static_cast<int>(*y),
+                        static_cast<int>(*cx), static_cast<int>(*cy), static_cast<UINT>(*flags) & allowed)
+               ? "1"
+               : "0";
+  }
+  return "ERR";
+}
+
+void ServeConnection(int fd) {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != getuid()) return;
+  SetTimeouts(fd);
+  Request request;
+  if (!ReadLine(fd, &request.line)) return;
+  Server& s = TheServer();
+  {
+    std::unique_lock lock(s.mutex);
+    s.pending.push_back(&request);
+  }
+  Host().Wake();
+  std::unique_lock lock(s.mutex);
+  if (!s.answered.wait_for(lock, std::chrono::milliseconds(kTimeoutMs), [&] { return request.answered; })) {
+    std::erase(s.pending, &request);
+    return;
+  }
+  lock.unlock();
+  WriteAll(fd, request.reply + "\n");
+}
+
+// Asks the other copy; empty when there is none or it does not answer.
+std::string Ask(const std::string& line) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return {};
+  socklen_t length = 0;
+  const sockaddr_un address = SocketAddress(&length);
+  std::string reply;
+  SetTimeouts(fd);
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 && WriteAll(fd, line + "\n"))
+    ReadLine(fd, &reply);
+  ::close(fd);
+  return reply;
+}
+
+}  // namespace
+
+void StartServingOtherCopies() {
+  Server& s = TheServer();
+  const std::string name = SocketName();
+  if (s.started && s.name == name) return;
+  if (s.fd >= 0) ::shutdown(s.fd, SHUT_RDWR);  // its thread ends and closes it
+  s.started = true;
+  s.name = name;
+  s.fd = -1;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return;
+  socklen_t length = 0;
+  const sockaddr_un address = SocketAddress(&length);
+  // A copy that is already listening keeps the name: this one is the second.
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 || ::listen(fd, 4) != 0) {
+    ::close(fd);
+    return;
+  }
+  s.fd = fd;
+  std::thread([fd] {
+    for (;;) {
+      const int client = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) {
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        break;
+      }
+      ServeConnection(client);
+      ::close(client);
+    }
+    ::close(fd);
+  }).detach();
+}
+
+void ServeOtherCopies() {
+  Server& s = TheServer();
+  if (!s.started) return;
+  std::unique_lock lock(s.mutex);
+  while (!s.pending.empty()) {
+    Request* r = s.pending.front();
+    s.pending.pop_front();
+    lock.unlock();
+    const std::string reply = Answer(r->line);
+    lock.lock();
+    r->reply = reply;
+    r->answered = true;
+    s.answered.notify_all();
+  }
+}
+
+HWND FindRemoteWindow(LPCSTR className, LPCSTR title) {
+  if (reinterpret_cast<uintptr_t>(className) <= 0xFFFF && className) return 0;  // atoms mean nothing elsewhere
+  if (!Encodable(className) || !Encodable(title)) return 0;
+  const auto remote = Number(Ask("FIND\t" + Encode(className) + "\t" + Encode(title)), 1, 0xFFFF);
+  if (!remote) return 0;
+  Window* proxy = AllocateWindow();
+  if (!proxy) return 0;
+  proxy->remote = static_cast<HWND>(*remote);
+  proxy->text = title ? title : "";
+  return proxy->hwnd;
+}
+
+BOOL RemoteSetWindowPos(const Window* proxy, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+  const std::string line = "POS\t" + std::to_string(proxy->remote) + "\t" + std::to_string(insertAfter) + "\t" +
+                           std::to_string(std::clamp(x, -32768, 32767)) + "\t" + std::to_string(std::clamp(y, -32768, 32767)) +
+                           "\t" + std::to_string(std::clamp(cx, 0, 32767)) + "\t" + std::to_string(std::clamp(cy, 0, 32767)) +
+                           "\t" + std::to_string(flags);
+  return Ask(line) == "1";
+}
 
 }  // namespace platform::user

@@ -163,6 +163,7 @@ HWND WINAPI CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD 
     return 0;
   }
   if (!(w = Find(hwnd))) return 0;
+  if (!(style & WS_CHILD)) StartServingOtherCopies();
   SendSizeAndMove(w, SIZE_RESTORED);
   if (!(w = Find(hwnd))) return 0;
   if ((style & WS_CHILD) && !(exStyle & WS_EX_NOPARENTNOTIFY))

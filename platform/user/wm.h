@@ -56,6 +56,7 @@ struct Window {
   std::vector<std::pair<std::string, HANDLE>> props;
   bool system = false;  // the desktop and the menus' own windows
   bool ncActive = false;  // caption drawn in the active colour (WM_NCACTIVATE)
+  HWND remote = 0;  // a window of another running copy of the program, reached by its socket
 };
 
 // ---- Tree ----------------------------------------------------------------------
@@ -153,7 +154,13 @@ MINMAXINFO QueryMinMax(Window* w);
 void ActivateOther(Window* leaving);
 void MoveFocusOutOf(Window* w);
 void ResizeDesktop();
+// Another running copy of the program: its top-level windows are found by
+// class and title and raised through a local socket. The first copy of a
+// program serves the requests once it has a window.
 HWND FindRemoteWindow(LPCSTR className, LPCSTR title);
+BOOL RemoteSetWindowPos(const Window* proxy, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+void StartServingOtherCopies();
+void ServeOtherCopies();  // answers what came in, on the program's thread
 HICON LoadResourceIcon(HINSTANCE instance, LPCSTR name);
 HCURSOR LoadResourceCursor(HINSTANCE instance, LPCSTR name);
 
