@@ -10,17 +10,12 @@ namespace stretch {
 
 namespace {
 
-// _lread and _lwrite move at most this much per call.
-constexpr LONG kPiece = 32768;
-
 LONG ReadFully(HFILE file, BYTE* into, LONG count) {
   LONG done = 0;
   while (done < count) {
-    const UINT want = static_cast<UINT>(std::min(kPiece, count - done));
-    const UINT got = _lread(file, into + done, want);
-    if (got == static_cast<UINT>(HFILE_ERROR) || got == 0) break;
+    const LONG got = _hread(file, into + done, count - done);
+    if (got <= 0) break;
     done += got;
-    if (got < want) break;
   }
   return done;
 }
@@ -58,12 +53,7 @@ void OutputCollector::Write(const void* bytes, LONG count) {
 }
 
 bool OutputCollector::Flush() {
-  LONG done = 0;
-  while (done < used && !failed) {
-    const UINT part = static_cast<UINT>(std::min(kPiece, used - done));
-    if (_lwrite(file, buffer + done, part) != part) failed = true;
-    done += part;
-  }
+  if (used > 0 && !failed && _hwrite(file, buffer, used) != used) failed = true;
   flushed += used;
   used = 0;
   return !failed;
