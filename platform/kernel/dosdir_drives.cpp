@@ -100,6 +100,13 @@ UINT WINAPI GetSystemDirectory(LPSTR buffer, UINT size) {
   return CopyOut("C:\\WINDOWS\\SYSTEM", buffer, size);
 }
 
+UINT WINAPI GetDriveType(int drive) {
+  const auto& settings = platform::CurrentPlatformSettings();
+  if (Mapped(drive)) return DRIVE_FIXED;
+  if (drive == settings.cdrom.letter - 'A') return DRIVE_REMOTE;
+  return 0;
+}
+
 int _getdrive(void) { return CurrentDriveIndex() + 1; }
 
 int _chdrive(int drive) {

@@ -4,6 +4,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "preprocessor.h"
@@ -122,7 +123,11 @@ CompileResult Compile(Preprocessor& preprocessor, std::vector<Token> tokens, con
                   },
                   result.resources, result.files};
   while (!cursor.AtEnd()) ReadStatement(context);
-  result.files.insert(result.files.begin(), preprocessor.Files().begin(), preprocessor.Files().end());
+  std::vector<std::string> files = preprocessor.Files();
+  files.insert(files.end(), result.files.begin(), result.files.end());
+  result.files.clear();
+  for (const std::string& file : files)
+    if (std::find(result.files.begin(), result.files.end(), file) == result.files.end()) result.files.push_back(file);
   return result;
 }
 

@@ -17,6 +17,14 @@
 UINT WINAPI GetWindowsDirectory(LPSTR buffer, UINT size);
 UINT WINAPI GetSystemDirectory(LPSTR buffer, UINT size);
 
+constexpr UINT DRIVE_REMOVABLE = 2;
+constexpr UINT DRIVE_FIXED = 3;
+constexpr UINT DRIVE_REMOTE = 4;
+// For drive 0 = A:, 1 = B: ...: DRIVE_FIXED for a mapped folder,
+// DRIVE_REMOTE for the CD letter (CD drives under the DOS CD extensions
+// reported themselves as network drives), 0 for a letter with no drive.
+UINT WINAPI GetDriveType(int drive);
+
 // Drives are numbered 1 = A:, 2 = B:, 3 = C: ...
 int _getdrive(void);
 // 0 on success, -1 for a drive that is not mapped.

@@ -49,6 +49,15 @@ TEST_F(DosDirTest, WindowsDirectoriesAndTheirBufferSizes) {
   EXPECT_EQ(platform::ResolvePath("C:\\WINDOWS\\SYSTEM"), Path("drive_c/WINDOWS/SYSTEM"));
 }
 
+TEST_F(DosDirTest, DriveTypesOfTheDriveMap) {
+  EXPECT_EQ(GetDriveType(2), DRIVE_FIXED);   // C:
+  EXPECT_EQ(GetDriveType(25), DRIVE_FIXED);  // Z:, the host's root
+  EXPECT_EQ(GetDriveType(3), DRIVE_REMOTE);  // D:, the CD
+  EXPECT_EQ(GetDriveType(6), 0u);
+  EXPECT_EQ(GetDriveType(-1), 0u);
+  EXPECT_EQ(GetDriveType(26), 0u);
+}
+
 TEST_F(DosDirTest, EachDriveKeepsItsCurrentDirectory) {
   fs::create_directories(Path("drive_c/Waves/Live"));
   fs::create_directories(Path("e/Sub"));
