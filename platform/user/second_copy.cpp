@@ -112,6 +112,7 @@ struct Server {
   bool started = false;
   std::string name;  // the socket listened on; a new root folder gets a new one
   int fd = -1;
+  pid_t owner = 0;  // the process listening (a forked child is another copy)
 };
 
 Server& TheServer() {
@@ -215,6 +216,7 @@ void StartServingOtherCopies() {
     return;
   }
   s.fd = fd;
+  s.owner = getpid();
   std::thread([fd] {
     for (;;) {
       const int client = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
@@ -246,6 +248,9 @@ void ServeOtherCopies() {
 }
 
 HWND FindRemoteWindow(LPCSTR className, LPCSTR title) {
+  // The copy that holds the name is the first: there is no other to ask.
+  const Server& s = TheServer();
+  if (s.fd >= 0 && s.owner == getpid() && s.name == SocketName()) return 0;
   if (reinterpret_cast<uintptr_t>(className) <= 0xFFFF && className) return 0;  // atoms mean nothing elsewhere
   if (!Encodable(className) || !Encodable(title)) return 0;
   const auto remote = Number(Ask("FIND\t" + Encode(className) + "\t" + Encode(title)), 1, 0xFFFF);
