@@ -2,25 +2,22 @@
 // libcdio 2.1's habits with images: the BIN/CUE driver opens the file named
 // like the cue with ".bin" (we read the FILE line ourselves and point
 // libcdio at that file), the TOC driver looks for data files in the current
-// folder (we hand it the sheet with absolute names), a read that crosses the lead-out reports success
-// with part of the buffer unfilled (we never ask past the lead-out), TOC
-// images keep big-endian samples (we swap them), and images answer no audio
-// control (the stand-in plays them through its own head).
+// folder (we hand it the sheet with absolute names), a read that crosses
+// the lead-out reports success with part of the buffer unfilled (we never
+// ask past the lead-out), TOC images keep big-endian samples (we swap
+// them), and images answer no audio control (the stand-in plays them
+// through its own head).
 #include <cdio/cdio.h>
 #include <cdio/audio.h>
 #include <cdio/logging.h>
 #include <cdio/mmc.h>
-#include <fcntl.h>
-#include <stdlib.h>
 #include <strings.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 
 #include "backend.h"
+#include "image_files.h"
 #include "image_sheets.h"
 
 namespace fs = std::filesystem;
@@ -41,77 +38,6 @@ bool HasExtension(const std::string& path, const char* extension) {
   const std::string ext = fs::path(path).extension().string();
   return strcasecmp(ext.c_str(), extension) == 0;
 }
-
-// A private folder for what libcdio is given in place of the user's files:
-// "image.cue" and "image.bin" links, so its guess of the data file's name
-// comes out right, or a TOC file naming its data files by absolute path.
-class ImageFolder {
- public:
-  ImageFolder() = default;
-  ImageFolder(const ImageFolder&) = delete;
-  ImageFolder& operator=(const ImageFolder&) = delete;
-  ~ImageFolder() {
-    std::error_code ignored;
-    if (!folder_.empty()) fs::remove_all(folder_, ignored);
-  }
-
-  std::optional<std::string> LinkCue(const std::string& cue, const std::string& bin) {
-    if (!Create()) return std::nullopt;
-    std::error_code error;
-    fs::create_symlink(fs::absolute(cue), folder_ / "image.cue", error);
-    if (!error) fs::create_symlink(fs::absolute(bin), folder_ / "image.bin", error);
-    if (error) return std::nullopt;
-    return (folder_ / "image.cue").string();
-  }
-
-  std::optional<std::string> WriteToc(const std::string& text) {
-    if (!Create()) return std::nullopt;
-    const fs::path toc = folder_ / "image.toc";
-    std::FILE* out = std::fopen(toc.c_str(), "w");
-    if (!out) return std::nullopt;
-    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    if (std::fclose(out) != 0 || !written) return std::nullopt;
-    return toc.string();
-  }
-
- private:
-  bool Create() {
-    std::string pattern = (fs::temp_directory_path() / "morvelo-image-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return false;
-    folder_ = pattern;
-    return true;
-  }
-
-  fs::path folder_;
-};
-
-// The data file of a plain BIN/CUE image, read straight into the caller's
-// buffer: libcdio reads such images a sector at a time through its own
-// buffers, which costs a copy of every byte.
-class RawFile {
- public:
-  explicit RawFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-  RawFile(const RawFile&) = delete;
-  RawFile& operator=(const RawFile&) = delete;
-  ~RawFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool Open() const { return fd_ >= 0; }
-  bool Read(int32_t sector, std::span<BYTE> out) const {
-    size_t done = 0;
-    const off_t at = static_cast<off_t>(sector) * kFrameBytes;
-    while (done < out.size()) {
-      const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, at + static_cast<off_t>(done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      done += static_cast<size_t>(n);
-    }
-    return true;
-  }
-
- private:
-  int fd_;
-};
 
 struct CdioCloser {
   void operator()(CdIo_t* cdio) const { cdio_destroy(cdio); }
