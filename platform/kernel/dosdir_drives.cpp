@@ -175,6 +175,8 @@ int _chdir(const char* path) {
 
 namespace platform {
 
+std::string FullDosPath(const char* path) { return dosdir::AbsoluteDos(path); }
+
 std::optional<std::string> DosPathFromHost(const std::string& hostPath) {
   CurrentPlatformSettings();
   std::error_code error;

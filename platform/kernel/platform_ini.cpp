@@ -194,15 +194,20 @@ void ApplyDriveMap(const PlatformSettings& settings) {
 }
 
 const PlatformSettings& CurrentPlatformSettings() {
-  static std::mutex lock;
+  static std::recursive_mutex lock;
   static std::string appliedRoot;
   static PlatformSettings settings;
+  static bool applying = false;
   const std::string root = RootFolder();
   std::lock_guard guard(lock);
-  if (root != appliedRoot) {
+  // Applying the drive map resolves paths, and path resolution may ask for
+  // the settings: the ones being applied are the answer.
+  if (root != appliedRoot && !applying) {
+    applying = true;
     settings = ReadPlatformSettings(root);
     ApplyDriveMap(settings);
     appliedRoot = root;
+    applying = false;
   }
   return settings;
 }

@@ -124,6 +124,11 @@ int _stat(const char* path, struct _stat* info);
 
 namespace platform {
 
+// A DOS path made whole with the current drive and that drive's current
+// directory: "\A" on drive E: is "E:\A", "D:B" is B in the current
+// directory of D:, "C:" is that of C:. Host paths stay as they are.
+std::string FullDosPath(const char* path);
+
 // The DOS form of a host path: the drive whose folder holds it (the most
 // specific one) and the rest with backslashes, case as on the host.
 std::optional<std::string> DosPathFromHost(const std::string& hostPath);

@@ -87,6 +87,10 @@ TEST_F(DosDirTest, EachDriveKeepsItsCurrentDirectory) {
   EXPECT_EQ(_getdrive(), 5);
   EXPECT_EQ(Cwd(), "E:\\Sub");
   EXPECT_EQ(Cwd(3), "C:\\Waves") << "remembered while away";
+  EXPECT_EQ(platform::FullDosPath("rel"), "E:\\Sub\\rel");
+  EXPECT_EQ(platform::FullDosPath("\\A"), "E:\\A");
+  EXPECT_EQ(platform::FullDosPath("C:"), "C:\\Waves\\");
+  EXPECT_EQ(platform::FullDosPath("c:song.wav"), "C:\\Waves\\song.wav");
   ASSERT_EQ(_chdir("\\"), 0) << "the root of the current drive, not of C:";
   EXPECT_EQ(Cwd(), "E:\\");
   ASSERT_EQ(_chdrive(3), 0);
