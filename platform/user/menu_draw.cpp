@@ -15,13 +15,14 @@ constexpr int kKeyGap = 24;       // between the longest label and the key texts
 constexpr int kSeparatorHeight = 8;
 constexpr int kBorder = 2;        // outline and raised edge of a drop-down
 
+// Measures on a memory DC, so measuring leaves the screen alone.
 struct Measure {
   HDC dc;
   HGDIOBJ old;
-  Measure() : dc(GetDC(0)), old(SelectObject(dc, GetStockObject(SYSTEM_FONT))) {}
+  Measure() : dc(CreateCompatibleDC(0)), old(SelectObject(dc, GetStockObject(SYSTEM_FONT))) {}
   ~Measure() {
     SelectObject(dc, old);
-    ReleaseDC(0, dc);
+    DeleteDC(dc);
   }
   int Width(const std::string& s) const {
     SIZE size{0, 0};

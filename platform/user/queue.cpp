@@ -197,9 +197,9 @@ BOOL WINAPI PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   {
     std::lock_guard lock(q.mutex);
     if (q.posted.size() >= kMaxPosted) return FALSE;
-    q.posted.push_back(MSG{window, message, wParam, lParam, 0, POINT{0, 0}});
+    q.posted.push_back(MSG{window, message, wParam, lParam, CurrentDisplay().Now(), POINT{0, 0}});
   }
-  Host().Wake();
+  CurrentDisplay().Wake();  // Host() is the program thread's; this may be another
   return TRUE;
 }
 
@@ -210,7 +210,7 @@ BOOL WINAPI PostAppMessage(HTASK, UINT message, WPARAM wParam, LPARAM lParam) {
     if (q.posted.size() >= kMaxPosted) return FALSE;
     q.posted.push_back(MSG{0, message, wParam, lParam, 0, POINT{0, 0}});
   }
-  Host().Wake();
+  CurrentDisplay().Wake();
   return TRUE;
 }
 
@@ -233,7 +233,7 @@ void WINAPI PostQuitMessage(int exitCode) {
     q.quit = true;
     q.quitCode = exitCode;
   }
-  Host().Wake();
+  CurrentDisplay().Wake();
 }
 
 LRESULT WINAPI DispatchMessage(const MSG* msg) {

@@ -172,7 +172,7 @@ void ServeConnection(int fd) {
     std::unique_lock lock(s.mutex);
     s.pending.push_back(&request);
   }
-  Host().Wake();
+  CurrentDisplay().Wake();
   std::unique_lock lock(s.mutex);
   if (!s.answered.wait_for(lock, std::chrono::milliseconds(kTimeoutMs), [&] { return request.answered; })) {
     std::erase(s.pending, &request);

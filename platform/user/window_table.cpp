@@ -104,6 +104,8 @@ HWND DesktopHandle() {
 
 Window& Desktop() { return *Find(DesktopHandle()); }
 
+bool DesktopExists() { return TheTable().desktop != 0; }
+
 bool IsTopLevel(const Window* w) { return w && w->parent != 0 && w->parent == TheTable().desktop; }
 
 Window* TopLevelOf(Window* w) {

@@ -108,6 +108,8 @@ HWND WINAPI GetTopWindow(HWND parent) {
 HWND WINAPI GetNextWindow(HWND window, UINT relation) { return GetWindow(window, relation); }
 
 HWND WINAPI FindWindow(LPCSTR className, LPCSTR title) {
+  // A second copy looks for the first before it has a screen of its own.
+  if (!DesktopExists()) return FindRemoteWindow(className, title);
   for (HWND h : Desktop().children) {
     Window* w = Find(h);
     if (!w || w->system || w->destroying) continue;

@@ -63,6 +63,8 @@ struct Window {
 
 Window* Find(HWND hwnd);  // nullptr for 0, stale and destroyed handles
 Window& Desktop();
+// Whether the desktop (and so the display) is there yet.
+bool DesktopExists();
 HWND DesktopHandle();
 bool IsTopLevel(const Window* w);
 Window* TopLevelOf(Window* w);

@@ -98,6 +98,11 @@ xdotool key c
 sleep 0.5
 shot cleared
 [ "$(pixel "$work/cleared.png" $((ox + 200)) $y)" = "ffffff" ] || fail "Clear did not clear the canvas"
+# A second copy raises the first one and ends at once with code 0.
+MORVELO_ROOT="$work/root" timeout 20 "$program" >"$work/second.log" 2>&1
+second=$?
+[ "$second" = 0 ] || fail "the second copy ended with $second"
+[ "$(xdotool search --name "Morvelo sample" | wc -l)" = 1 ] || fail "the second copy left a window"
 # Exit from the menu ends the program with code 0.
 xdotool key alt+f
 sleep 0.3
