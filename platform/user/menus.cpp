@@ -125,12 +125,15 @@ char MenuMnemonic(const std::string& text) {
 
 void ResetMenus() { Table() = MenuTable{}; }
 
-HMENU MakeSystemMenu(Window*) {
+// A window without minimize and maximize boxes (a dialog) offers only Close.
+HMENU MakeSystemMenu(Window* w) {
   const HMENU m = CreatePopupMenu();
-  AppendMenu(m, MF_STRING, SC_RESTORE, "&Restore");
-  AppendMenu(m, MF_STRING, SC_MINIMIZE, "Mi&nimize");
-  AppendMenu(m, MF_STRING, SC_MAXIMIZE, "Ma&ximize");
-  AppendMenu(m, MF_SEPARATOR, 0, nullptr);
+  if (w && (w->style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX))) {
+    AppendMenu(m, MF_STRING, SC_RESTORE, "&Restore");
+    AppendMenu(m, MF_STRING, SC_MINIMIZE, "Mi&nimize");
+    AppendMenu(m, MF_STRING, SC_MAXIMIZE, "Ma&ximize");
+    AppendMenu(m, MF_SEPARATOR, 0, nullptr);
+  }
   AppendMenu(m, MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
   return m;
 }

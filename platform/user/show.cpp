@@ -82,7 +82,9 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
     if ((show != 0) != (wasVisible != 0)) Deliver(window, WM_SHOWWINDOW, static_cast<WPARAM>(show), 0);
     return Find(window);
   };
-  const UINT noActivate = child ? SWP_NOACTIVATE : 0;
+  // Showing a child neither activates nor restacks it: siblings keep the
+  // order they were made in (dialogs tab in that order).
+  const UINT noActivate = child ? SWP_NOACTIVATE | SWP_NOZORDER : 0;
   switch (command) {
     case SW_HIDE:
       if (!wasVisible) return FALSE;

@@ -153,6 +153,23 @@ TEST_F(WindowTest, DestroyingSendsDestroyToTheWindowThenItsChildrenAndFreesThemA
   EXPECT_FALSE(DestroyWindow(top));
 }
 
+TEST_F(WindowTest, ChildrenKeepTheOrderTheyWereMadeInAndTopLevelWindowsComeToTheFront) {
+  RegisterPlainClass("Plain");
+  const HWND top = MakeTop("Plain");
+  std::vector<HWND> made;
+  for (int i = 0; i < 3; ++i)
+    made.push_back(CreateWindow("Plain", "", WS_CHILD | WS_VISIBLE, i * 10, 0, 5, 5, top, 0, TestInstance(), nullptr));
+  std::vector<HWND> order;
+  for (HWND h = GetWindow(top, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) order.push_back(h);
+  EXPECT_EQ(order, made);
+  const HWND second = MakeTop("Plain");
+  EXPECT_EQ(GetTopWindow(0), second);
+  EXPECT_EQ(GetWindow(second, GW_HWNDNEXT), top);
+  SetWindowPos(top, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(GetTopWindow(0), top);
+  EXPECT_EQ(GetActiveWindow(), top);
+}
+
 TEST_F(WindowTest, FindWindowByClassAndTitle) {
   RegisterPlainClass("MorveloAppl");
   RegisterPlainClass("Other");
