@@ -43,8 +43,6 @@ std::optional<CursorShape> SystemShape(HCURSOR h) {
 
 }  // namespace
 
-void SetCursorShapeFor(HCURSOR cursor) { SetCursor(cursor); }
-
 HCURSOR AddCustomCursor(MonoCursor cursor) {
   Cursors& c = TheCursors();
   for (int guard = 0; guard < 0x7000; ++guard) {

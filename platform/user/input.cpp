@@ -113,7 +113,7 @@ void TranslateMouse(const InputEvent& e) {
   if (!IsEnabledChain(w)) {
     // A click on a window disabled behind a modal one brings the modal one
     // forward with a beep.
-    SetCursorShapeFor(LoadCursor(0, IDC_ARROW));
+    SetCursor(LoadCursor(0, IDC_ARROW));
     if (isDown) {
       Window* top = TopLevelOf(w);
       if (top && (top->style & WS_DISABLED)) {
@@ -204,8 +204,6 @@ void TranslateChar(const InputEvent& e) {
   Push(MSG{target, static_cast<UINT>(sys ? WM_SYSCHAR : WM_CHAR), e.character, 1, e.time, s.mouse}, e.held);
 }
 
-void CloseRequested() { RequestClose(); }
-
 }  // namespace
 
 bool RequestClose() {
@@ -273,7 +271,7 @@ bool TranslateNextEvent() {
     case InputKind::KeyDown:
     case InputKind::KeyUp: TranslateKey(e); break;
     case InputKind::Char: TranslateChar(e); break;
-    case InputKind::Quit: CloseRequested(); break;
+    case InputKind::Quit: RequestClose(); break;
     case InputKind::Resize: OnScreenResized(); break;
     case InputKind::FocusGained: SetAppActive(true); break;
     case InputKind::FocusLost: SetAppActive(false); break;

@@ -452,8 +452,6 @@ int TrackedBarItem(HWND hwnd) {
   return -1;
 }
 
-bool IsMenuWindow(HWND hwnd) { return LevelOf(hwnd) != nullptr; }
-
 void DrawMenuBarInto(Window* w, HDC windowDC, const RECT& bar, int hot) {
   if (hot < 0) hot = TrackedBarItem(w->hwnd);
   DrawMenuBarItems(w->menu, windowDC, bar, hot);
@@ -467,7 +465,7 @@ int MenuBarItemAt(Window* w, POINT screen) {
   return -1;
 }
 
-void TrackMenuBar(HWND hwnd, int startItem, bool byKeyboard, bool) {
+void TrackMenuBar(HWND hwnd, int startItem, bool byKeyboard) {
   Window* w = Find(hwnd);
   if (!w || !w->menu || current) return;
   Tracker t;

@@ -177,7 +177,7 @@ LRESULT SysCommand(HWND hwnd, WPARAM command, LPARAM lParam) {
     case SC_RESTORE: ShowWindow(hwnd, IsMinimized(w) ? SW_RESTORE : SW_SHOWNORMAL); return 0;
     case SC_MOUSEMENU: {
       const int item = MenuBarItemAt(w, MAKEPOINT(lParam));
-      if (item >= 0) TrackMenuBar(hwnd, item, false, false);
+      if (item >= 0) TrackMenuBar(hwnd, item, false);
       return 0;
     }
     case SC_KEYMENU: {
@@ -187,7 +187,7 @@ LRESULT SysCommand(HWND hwnd, WPARAM command, LPARAM lParam) {
         return 0;
       }
       if (c == 0) {
-        if (w->menu) TrackMenuBar(hwnd, 0, true, false);
+        if (w->menu) TrackMenuBar(hwnd, 0, true);
         else if (w->style & WS_SYSMENU) TrackSystemMenu(hwnd, true);
         return 0;
       }

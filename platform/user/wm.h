@@ -185,7 +185,6 @@ bool TranslateNextEvent();
 bool TakeInputMessage(HWND filter, UINT first, UINT last, bool remove, MSG* msg);
 bool HasInput();
 void ResetInput();
-void SetCursorShapeFor(HCURSOR cursor);
 POINT MousePosition();
 void ForgetHandle(HWND hwnd);  // the window goes away
 void ForgetFocusAndActivation(Window* dying);
@@ -202,13 +201,11 @@ bool RequestClose();
 void DrawMenuBarInto(Window* w, HDC windowDC, const RECT& bar, int hotItem);
 int MenuBarItemAt(Window* w, POINT screen);
 // Runs the menu loop on the window's menu bar (or its system menu).
-void TrackMenuBar(HWND hwnd, int startItem, bool byKeyboard, bool systemMenu);
+void TrackMenuBar(HWND hwnd, int startItem, bool byKeyboard);
 void TrackSystemMenu(HWND hwnd, bool byKeyboard);
 void OnMenuChar(HWND hwnd, BYTE character);
-bool IsMenuWindow(HWND hwnd);
 void ResetMenus();
 HMENU MakeSystemMenu(Window* w);
-void ResetCursorsAndIcons();
 void ResetClasses();
 void ResetAccelerators();
 
