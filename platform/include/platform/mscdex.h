@@ -95,6 +95,11 @@ class AudioOutput {
 // Binds the output (none by default: the head moves, nothing sounds).
 std::shared_ptr<AudioOutput> SetAudioOutput(std::shared_ptr<AudioOutput> output);
 
+// What a window program binds: the audio of an image goes to the wave
+// output device, and the head moves on the display's clock. Needs the
+// window layer's message loop (the output refills on a timer).
+void UseWaveOutput();
+
 // Milliseconds of the clock the simulated head moves on (75 frames a
 // second). The host's monotonic clock until a display binds its own.
 using Clock = std::function<DWORD()>;
