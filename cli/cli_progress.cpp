@@ -14,6 +14,7 @@
 #include <string>
 
 #include "cli_common.h"
+#include "platform/msgbox.h"
 #include "velkat10/progress.h"
 
 namespace cli {
@@ -61,10 +62,14 @@ class TerminalProgress : public velkat10::ProgressReporter {
     return true;
   }
 
-  void End() override {
+  void End() override { ClearLine(); }
+
+  // Takes the bar off the screen; the next step draws it again.
+  void ClearLine() {
     if (shown_) std::fprintf(stderr, "\r\033[K");
     std::fflush(stderr);
     shown_ = false;
+    lastDraw_ = Clock::now() - std::chrono::seconds(1);
   }
 
  private:
@@ -93,10 +98,26 @@ class TerminalProgress : public velkat10::ProgressReporter {
   bool shown_ = false;
 };
 
+// The console boxes, on a line of their own rather than after the bar.
+class BoxesBesideTheBar : public platform::ConsoleMessageBoxPresenter {
+ public:
+  explicit BoxesBesideTheBar(std::shared_ptr<TerminalProgress> bar) : bar_(std::move(bar)) {}
+  int Present(const platform::MessageBoxCall& call) override {
+    bar_->ClearLine();
+    return ConsoleMessageBoxPresenter::Present(call);
+  }
+
+ private:
+  std::shared_ptr<TerminalProgress> bar_;
+};
+
 }  // namespace
 
 void BindProgress(bool quiet) {
-  velkat10::SetProgressReporter(std::make_shared<TerminalProgress>(!quiet && isatty(STDERR_FILENO)));
+  const bool draw = !quiet && isatty(STDERR_FILENO);
+  auto bar = std::make_shared<TerminalProgress>(draw);
+  velkat10::SetProgressReporter(bar);
+  if (draw) platform::SetMessageBoxPresenter(std::make_shared<BoxesBesideTheBar>(bar));
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);

@@ -47,9 +47,10 @@ const FadeTable& TableFor(int n) {
 // (x * f) >> 15 for a byte x and a factor f in -32768..0 is the high half of
 // (2x) * f, so sixteen samples fit one 16-bit multiply.
 __attribute__((target("avx2"))) void CrossFadeAvx2(signed char* destination, const signed char* incoming,
-                                                   const signed char* outgoing, int n) {
+                                                   const signed char* outgoing, int n, uint8_t flip) {
   const FadeTable& table = TableFor(n);
   const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+  const __m128i flipBits = _mm_set1_epi8(static_cast<char>(flip));
   int i = 0;
   for (; i + 16 <= n; i += 16) {
     const __m256i a = _mm256_cvtepi8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(outgoing + i)));
@@ -60,9 +61,11 @@ __attribute__((target("avx2"))) void CrossFadeAvx2(signed char* destination, con
     const __m256i in = _mm256_mulhi_epi16(_mm256_add_epi16(b, b), fi);
     const __m256i mixed = _mm256_and_si256(_mm256_sub_epi16(_mm256_sub_epi16(_mm256_setzero_si256(), out), in), lowBytes);
     const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(mixed, mixed), 0x08);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), _mm256_castsi256_si128(packed));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i),
+                     _mm_xor_si128(_mm256_castsi256_si128(packed), flipBits));
   }
-  for (; i < n; ++i) destination[i] = Mix(outgoing[i], incoming[i], table.fadeOut[i], table.fadeIn[i]);
+  for (; i < n; ++i)
+    destination[i] = static_cast<signed char>(Mix(outgoing[i], incoming[i], table.fadeOut[i], table.fadeIn[i]) ^ flip);
 }
 
 // Flips whole 32-byte runs; returns how many bytes it did.
@@ -97,11 +100,23 @@ void CrossFadeWith(MatchKernel kernel, signed char* destination, const signed ch
   if (n < 1) return;
 #if defined(__x86_64__) || defined(__i386__)
   if (kernel == MatchKernel::Avx2 && MatchKernelAvailable(kernel)) {
-    CrossFadeAvx2(destination, incoming, outgoing, n);
+    CrossFadeAvx2(destination, incoming, outgoing, n, 0);
     return;
   }
 #endif
   CrossFadeScalar(destination, incoming, outgoing, n);
+}
+
+void CrossFadeToFile(uint8_t* destination, const signed char* incoming, const signed char* outgoing, int n) {
+  if (n < 1) return;
+#if defined(__x86_64__) || defined(__i386__)
+  if (PreferredMatchKernel() == MatchKernel::Avx2) {
+    CrossFadeAvx2(reinterpret_cast<signed char*>(destination), incoming, outgoing, n, 0x80);
+    return;
+  }
+#endif
+  CrossFadeScalar(reinterpret_cast<signed char*>(destination), incoming, outgoing, n);
+  FlipSign(destination, n);
 }
 
 void FlipSign(void* bytes, int count) {

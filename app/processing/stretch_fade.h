@@ -16,6 +16,9 @@ void CrossFadeScalar(signed char* destination, const signed char* incoming, cons
 void CrossFadeWith(MatchKernel kernel, signed char* destination, const signed char* incoming,
                    const signed char* outgoing, int n);
 
+// CrossFade with the result in the file's unsigned form.
+void CrossFadeToFile(uint8_t* destination, const signed char* incoming, const signed char* outgoing, int n);
+
 // Adds 128 modulo 256 to each byte: unsigned file samples to signed and back.
 void FlipSign(void* bytes, int count);
 

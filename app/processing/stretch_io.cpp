@@ -52,6 +52,11 @@ void OutputCollector::Write(const void* bytes, LONG count) {
   }
 }
 
+BYTE* OutputCollector::Reserve(LONG count) {
+  if (capacity - used < count && !Flush()) return nullptr;
+  return failed ? nullptr : buffer + used;
+}
+
 bool OutputCollector::Flush() {
   if (used > 0 && !failed && _hwrite(file, buffer, used) != used) failed = true;
   flushed += used;

@@ -42,6 +42,10 @@ struct OutputCollector {
   bool failed = false;
 
   void Write(const void* bytes, LONG count);
+  // Room for count bytes (at most the capacity) written in place, then
+  // counted by Commit; null after a failure.
+  BYTE* Reserve(LONG count);
+  void Commit(LONG count) { used += count; }
   // Bytes written so far, as the file position would be.
   LONG Position() const { return flushed + used; }
   bool Flush();

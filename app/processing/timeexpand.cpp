@@ -187,6 +187,7 @@ int TimeExpandFile(HWND owner, LPCSTR outputPath, LPCSTR inputPath, INT16 ratio)
   // Blocks wholly inside the input window are used in place; lastBlock is
   // the one last used so, not yet copied to the block buffer.
   const signed char* lastBlock = nullptr;
+  const BYTE* lastWritten = nullptr;
   INITSLIDER(owner, "Time expansion", "We are on air...");
   do {
     if (!NEXTSLIDE(pos, total)) {
@@ -210,11 +211,16 @@ int TimeExpandFile(HWND owner, LPCSTR outputPath, LPCSTR inputPath, INT16 ratio)
     const int d = lastBlock && matchInStreams
                       ? stretch::FindBestOffsetInStreams(work.tail, input.residues, at - input.start, half, half)
                       : FindBestOffset(work.tail, block, half, half);
-    CrossFade(work.output, block + d, work.tail, half);
+    // Faded straight into the output, in the file's form.
+    BYTE* faded = output.Reserve(half);
+    if (!faded) break;
+    stretch::CrossFadeToFile(faded, block + d, work.tail, half);
+    lastWritten = faded;
+    output.Commit(half);
     std::memcpy(work.tail, block + d + half, static_cast<size_t>(n - half));
-    stretch::FlipSign(work.output, half);
-    output.Write(work.output, half);
   } while (pos < total && !output.failed);
+  // The output buffer outlives the run, as the last block written.
+  if (lastWritten) std::memcpy(work.output, lastWritten, static_cast<size_t>(half));
   // The block buffer outlives the run, as the last block read.
   if (lastBlock) std::memcpy(work.block, lastBlock, static_cast<size_t>(2 * n));
 

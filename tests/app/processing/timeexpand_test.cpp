@@ -166,27 +166,35 @@ TEST_F(TimeExpandTest, DoublesAtTwoHundredPercentAsTheModelDoes) {
 }
 
 TEST_F(TimeExpandTest, EveryModeAndRatioMatchesTheModel) {
+  enum class Kind { Music, Noisy, Constant };
   struct Case {
     UINT mode;
     INT16 ratio;
     int frame;
-    bool noise;
+    Kind kind;
   };
   const Case cases[] = {
-      {0, 150, 1000, false},  // hop 333
-      {1, 80, 1000, false},   // hop 625: a pass reaches past what it read
-      {3, 200, 2000, false},  {5, 300, 2000, true}, {6, 400, 500, false},
-      {8, 110, 500, true},    {2, 1000, 1000, true}, {7, 25000, 500, false},  // hop 1
+      {0, 150, 1000, Kind::Music},  // hop 333
+      {1, 80, 1000, Kind::Music},   // hop 625: a pass reaches past what it read
+      {3, 200, 2000, Kind::Music},    {5, 300, 2000, Kind::Noisy}, {6, 400, 500, Kind::Music},
+      {8, 110, 500, Kind::Noisy},     {2, 1000, 1000, Kind::Noisy},
+      {7, 25000, 500, Kind::Music},  // hop 1
+      {0, 200, 1000, Kind::Constant},  // every match at offset 0, the fade's gain just under 1
   };
   for (const Case& c : cases) {
     SelectQualityMode(c.mode);
     ASSERT_EQ(TimeExpandFrameLength(), c.frame);
     std::vector<uint8_t> samples = MusicLike(c.ratio > 5000 ? 4100 : 24001, c.mode);
-    if (c.noise)
+    if (c.kind == Kind::Noisy)
       for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<uint8_t>(samples[i] ^ ((i * 2654435761u) >> 27));
+    if (c.kind == Kind::Constant) std::fill(samples.begin(), samples.end(), 200);
     const auto out = Run(CanonicalWave(samples, 1, 11025, 8), c.ratio);
     EXPECT_EQ(Audio(out), ModelStretch(samples, c.frame, c.ratio)) << "mode " << c.mode << " ratio " << c.ratio;
     EXPECT_EQ(Header(out), HeaderBytes(static_cast<LONG>(out.size()), 1, 11025, 8));
+    if (c.kind == Kind::Constant) {
+      // The two weights sum to almost 1; the shifts round each product down.
+      for (uint8_t b : Audio(out)) ASSERT_NEAR(b, 200, 1);
+    }
   }
   EXPECT_TRUE(Boxes().empty());
 }
