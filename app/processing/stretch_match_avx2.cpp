@@ -63,6 +63,24 @@ __attribute__((target("avx2"))) void SplitBlock(Streams& out, const signed char*
   Transpose(padded, entries, streams, true);
 }
 
+// Lane k of residue r is offset 8k + r: an 8 x 8 transpose of words puts
+// the offsets in order.
+__attribute__((target("avx2"))) inline void StoreInOffsetOrder(const __m128i (&byResidue)[8], uint16_t* sums) {
+  const __m128i* v = byResidue;
+  const __m128i a0 = _mm_unpacklo_epi16(v[0], v[1]), a1 = _mm_unpackhi_epi16(v[0], v[1]);
+  const __m128i a2 = _mm_unpacklo_epi16(v[2], v[3]), a3 = _mm_unpackhi_epi16(v[2], v[3]);
+  const __m128i a4 = _mm_unpacklo_epi16(v[4], v[5]), a5 = _mm_unpackhi_epi16(v[4], v[5]);
+  const __m128i a6 = _mm_unpacklo_epi16(v[6], v[7]), a7 = _mm_unpackhi_epi16(v[6], v[7]);
+  const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
+  const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
+  const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
+  const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
+  const __m128i rows[8] = {_mm_unpacklo_epi64(b0, b4), _mm_unpackhi_epi64(b0, b4), _mm_unpacklo_epi64(b1, b5),
+                           _mm_unpackhi_epi64(b1, b5), _mm_unpacklo_epi64(b2, b6), _mm_unpackhi_epi64(b2, b6),
+                           _mm_unpacklo_epi64(b3, b7), _mm_unpackhi_epi64(b3, b7)};
+  for (int k = 0; k < 8; ++k) _mm_store_si128(reinterpret_cast<__m128i*>(sums + 8 * k), rows[k]);
+}
+
 // Sums of offsets 64g .. 64g+63, in offset order. The reference is padded
 // with zeros to whole groups of sixteen points; what the padding adds (the
 // stream bytes themselves) is taken off again at the end, exactly, since
@@ -88,21 +106,32 @@ __attribute__((target("avx2"))) void ChunkSums(const uint8_t* const residue[8], 
       sum = _mm_sub_epi16(sum, _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + t))));
     byResidue[r] = sum;
   }
-  // Lane k of residue r is offset 8k + r: an 8 x 8 transpose of words puts
-  // the offsets in order.
-  const __m128i* v = byResidue;
-  const __m128i a0 = _mm_unpacklo_epi16(v[0], v[1]), a1 = _mm_unpackhi_epi16(v[0], v[1]);
-  const __m128i a2 = _mm_unpacklo_epi16(v[2], v[3]), a3 = _mm_unpackhi_epi16(v[2], v[3]);
-  const __m128i a4 = _mm_unpacklo_epi16(v[4], v[5]), a5 = _mm_unpackhi_epi16(v[4], v[5]);
-  const __m128i a6 = _mm_unpacklo_epi16(v[6], v[7]), a7 = _mm_unpackhi_epi16(v[6], v[7]);
-  const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
-  const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
-  const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
-  const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
-  const __m128i rows[8] = {_mm_unpacklo_epi64(b0, b4), _mm_unpackhi_epi64(b0, b4), _mm_unpacklo_epi64(b1, b5),
-                           _mm_unpackhi_epi64(b1, b5), _mm_unpacklo_epi64(b2, b6), _mm_unpackhi_epi64(b2, b6),
-                           _mm_unpacklo_epi64(b3, b7), _mm_unpackhi_epi64(b3, b7)};
-  for (int k = 0; k < 8; ++k) _mm_store_si128(reinterpret_cast<__m128i*>(sums + 8 * k), rows[k]);
+  StoreInOffsetOrder(byResidue, sums);
+}
+
+// ChunkSums for the engine's frame lengths (2, 4 or 8 groups of sixteen
+// points), with the reference held in registers for the whole block and two
+// accumulators to shorten the chain of additions.
+template <int Groups>
+__attribute__((target("avx2"))) void ChunkSumsFixed(const uint8_t* const residue[8], const __m256i (&refs)[Groups],
+                                                    int chunk, int points, uint16_t* sums) {
+  __m128i byResidue[8];
+  for (int r = 0; r < 8; ++r) {
+    const uint8_t* s = residue[r] + 8 * chunk;
+    __m256i even = _mm256_setzero_si256(), odd = _mm256_setzero_si256();
+    for (int g = 0; g < Groups; ++g) {
+      const __m256i a0 = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * g)));
+      const __m256i a1 = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * g + 8)));
+      even = _mm256_add_epi16(even, _mm256_mpsadbw_epu8(a0, refs[g], 0x28));
+      odd = _mm256_add_epi16(odd, _mm256_mpsadbw_epu8(a1, refs[g], 0x3A));
+    }
+    const __m256i acc = _mm256_add_epi16(even, odd);
+    __m128i sum = _mm_add_epi16(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
+    for (int t = points; t < 16 * Groups; ++t)
+      sum = _mm_sub_epi16(sum, _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + t))));
+    byResidue[r] = sum;
+  }
+  StoreInOffsetOrder(byResidue, sums);
 }
 
 // Bit i set where sums[i] >= bound, for 64 sums and each of three bounds
@@ -217,8 +246,32 @@ class Search {
 };
 
 
+template <int Groups>
+__attribute__((target("avx2"))) int SearchFixed(const uint8_t* reference, const uint8_t* const residue[8], int range,
+                                                int length) {
+  __m256i refs[Groups];
+  for (int g = 0; g < Groups; ++g)
+    refs[g] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(reference + 16 * g)));
+  Search search(range, length);
+  alignas(32) uint16_t sums[64];
+  while (!search.Done()) {
+    const int chunk = search.Next() / 64;
+    ChunkSumsFixed<Groups>(residue, refs, chunk, length / 8, sums);
+    search.Feed(64 * chunk, sums);
+  }
+  return search.Best();
+}
+
 __attribute__((target("avx2"))) int SearchStreams(const uint8_t* reference, const uint8_t* const residue[8],
                                                   int range, int length) {
+  switch ((length / 8 + 15) / 16) {
+    case 2:
+      return SearchFixed<2>(reference, residue, range, length);
+    case 4:
+      return SearchFixed<4>(reference, residue, range, length);
+    case 8:
+      return SearchFixed<8>(reference, residue, range, length);
+  }
   Search search(range, length);
   alignas(32) uint16_t sums[64];
   while (!search.Done()) {
@@ -233,8 +286,8 @@ __attribute__((target("avx2"))) int SearchStreams(const uint8_t* reference, cons
 struct ReferencePoints {
   alignas(32) uint8_t bytes[kVectorMaxPoints + 48];
   ReferencePoints(const signed char* reference, int points) {
-    std::memset(bytes, 0, sizeof bytes);
     for (int i = 0; i < points; ++i) bytes[i] = static_cast<uint8_t>(reference[8 * i] ^ kSignFlip);
+    std::memset(bytes + points, 0, 32);  // the padding of the last group
   }
 };
 
