@@ -135,4 +135,17 @@ TEST_F(NonClientTest, DraggingTheCaptionMovesAndTheFrameSizes) {
   EXPECT_FALSE(log.Of(top, WM_SIZE).empty());
 }
 
+TEST_F(NonClientTest, CaptionDoubleClickMaximizesAndAltF4Closes) {
+  const POINT c = CaptionMiddle();
+  DoubleClick(c.x, c.y);
+  RunFor(200);
+  EXPECT_TRUE(IsZoomed(top));
+  DoubleClick(kScreenWidth / 2, GetSystemMetrics(SM_CYCAPTION) / 2);
+  RunFor(200);
+  EXPECT_FALSE(IsZoomed(top)) << "a second double click restores";
+  Chord({VK_MENU, VK_F4});
+  RunFor(100);
+  EXPECT_FALSE(IsWindow(top));
+}
+
 }  // namespace

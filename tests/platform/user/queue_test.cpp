@@ -2,6 +2,8 @@
 // the quit message, and timers at their periods in virtual time.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "morvelo/gui_harness.h"
 
 namespace {
@@ -156,6 +158,22 @@ TEST_F(QueueTest, TimersComeAfterPaints) {
   InvalidateRect(w, nullptr, FALSE);
   RunFor(10);
   EXPECT_EQ(log.Joined(w, {WM_PAINT, WM_TIMER}), "WM_PAINT WM_TIMER");
+}
+
+TEST_F(QueueTest, PostingFromAnotherThreadLosesNothing) {
+  const HWND w = Top();
+  RunUntilIdle();
+  constexpr int kPosts = 2000;
+  std::thread poster([w] {
+    for (int i = 0; i < kPosts; ++i) PostMessage(w, WM_USER + 7, static_cast<WPARAM>(i), 0);
+  });
+  std::vector<WPARAM> seen;
+  MSG msg;
+  for (int spins = 0; seen.size() < kPosts && spins < 10000000; ++spins)
+    while (PeekMessage(&msg, 0, WM_USER + 7, WM_USER + 7, PM_REMOVE)) seen.push_back(msg.wParam);
+  poster.join();
+  ASSERT_EQ(seen.size(), static_cast<size_t>(kPosts));
+  for (int i = 0; i < kPosts; ++i) EXPECT_EQ(seen[static_cast<size_t>(i)], static_cast<WPARAM>(i));
 }
 
 }  // namespace

@@ -200,4 +200,20 @@ TEST_F(WindowTest, DefaultPositionAndSizeForOverlappedWindows) {
   EXPECT_EQ(origin.y + c.bottom, kScreenHeight);
 }
 
+TEST_F(WindowTest, AResizedScreenRefitsMaximizedWindows) {
+  RegisterPlainClass("Plain");
+  const HWND w = MakeTop("Plain", WS_OVERLAPPEDWINDOW);
+  ShowWindow(w, SW_SHOWMAXIMIZED);
+  RunUntilIdle();
+  MessageLog log;
+  Display().Resize(800, 600);
+  RunUntilIdle();
+  RECT c;
+  GetClientRect(w, &c);
+  EXPECT_EQ(c.right, 800);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+  ASSERT_FALSE(log.Of(w, WM_SIZE).empty());
+  EXPECT_EQ(log.Of(w, WM_SIZE).back().wParam, SIZE_MAXIMIZED);
+}
+
 }  // namespace
