@@ -4,6 +4,8 @@
 
 #include "morvelo/gui_harness.h"
 #include "platform/gdi.h"
+#include "platform/module.h"
+#include "velkat10/progress.h"
 
 namespace {
 
@@ -87,6 +89,38 @@ TEST_F(ResourceTest, SystemCursorsAndIcons) {
   EXPECT_EQ(ScreenPixel(16, 16), RGB(255, 255, 255));
   EXPECT_EQ(ScreenPixel(16, 7), RGB(0, 0, 128));
   for (auto id : {IDI_HAND, IDI_QUESTION, IDI_EXCLAMATION, IDI_ASTERISK}) EXPECT_NE(LoadIcon(0, id), 0);
+}
+
+TEST_F(ResourceTest, BitmapsCursorsAndIconsOfALibrarysResources) {
+  // The control library ships a toolbox bitmap, a drag cursor and an icon.
+  const HINSTANCE library = platform::InstanceOf(reinterpret_cast<const void*>(&velkat10::SetProgressReporter));
+  const HBITMAP bitmap = LoadBitmap(library, "VelButBm");
+  ASSERT_NE(bitmap, 0);
+  BITMAP info{};
+  ASSERT_EQ(GetObject(bitmap, sizeof info, &info), static_cast<int>(sizeof info));
+  EXPECT_EQ(info.bmWidth, 24);
+  EXPECT_EQ(info.bmHeight, 24);
+  EXPECT_GT(info.bmBitsPixel, 1) << "a colour bitmap stays colour";
+  DeleteObject(bitmap);
+  EXPECT_EQ(LoadBitmap(library, "NoSuchBitmap"), 0);
+
+  const HCURSOR cursor = LoadCursor(library, "VELBUTCUR");
+  ASSERT_NE(cursor, 0);
+  SetCursor(cursor);
+  ASSERT_TRUE(Display().CustomCursor().has_value());
+  EXPECT_EQ(Display().CustomCursor()->width, 32);
+
+  const HICON icon = LoadIcon(library, "OPEN");
+  ASSERT_NE(icon, 0);
+  const HDC dc = GetDC(0);
+  const RECT r{0, 0, 32, 32};
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_TRUE(DrawIcon(dc, 0, 0, icon));
+  ReleaseDC(0, dc);
+  int drawn = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) drawn += ScreenPixel(x, y) != RGB(0, 0, 0);
+  EXPECT_GT(drawn, 32) << "the icon's picture reached the screen";
 }
 
 }  // namespace
