@@ -33,13 +33,23 @@ cleanup() {
 }
 trap cleanup EXIT
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-sleep 0.5
 export DISPLAY=$display
 
 fail() { echo "FAILED: $*"; exit 1; }
 # Colour of one screen pixel as rrggbb.
 pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'A-F' 'a-f'; }
-shot() { import -window root "$work/$1.png" || fail "screenshot $1"; }
+# Waits (up to 6 s) for a screen pixel to take a colour; the last
+# screenshot stays as <name>.png.
+expect() {
+  local name=$1 x=$2 y=$3 colour=$4 what=$5 seen=""
+  for _ in $(seq 30); do
+    import -window root "$work/$name.png" 2>/dev/null
+    seen=$(pixel "$work/$name.png" "$x" "$y")
+    [ "$seen" = "$colour" ] && return 0
+    sleep 0.2
+  done
+  fail "$what (pixel $x,$y is $seen, not $colour)"
+}
 
 MORVELO_ROOT="$work/root" "$program" >"$work/program.log" 2>&1 &
 app=$!
@@ -50,28 +60,24 @@ for _ in $(seq 200); do
   sleep 0.1
 done
 [ -n "$window" ] || fail "the sample's window did not appear"
-sleep 1
 eval "$(xdotool getwindowgeometry --shell "$window")"
 ox=$X; oy=$Y
 echo "host window at $ox,$oy size ${WIDTH}x$HEIGHT"
-shot start
 
 # The main window starts maximized: the caption is the top 20 rows, the
 # menu bar the next 19, then the client area; the canvas sits 8 pixels in
 # from the sides, 24 below the client's top.
 clientTop=39
-[ "$(pixel "$work/start.png" $((ox + 200)) $((oy + 5)))" = "000080" ] || fail "the active caption is not dark blue"
-[ "$(pixel "$work/start.png" $((ox + 200)) $((oy + 28)))" = "c0c0c0" ] || fail "the menu bar is not grey"
-[ "$(pixel "$work/start.png" $((ox + 300)) $((oy + clientTop + 200)))" = "ffffff" ] || fail "the canvas is not white"
+expect start $((ox + 300)) $((oy + clientTop + 200)) ffffff "the canvas is not white"
+expect start $((ox + 200)) $((oy + 5)) 000080 "the active caption is not dark blue"
+expect start $((ox + 200)) $((oy + 28)) c0c0c0 "the menu bar is not grey"
 
 # Draw a horizontal stroke across the canvas.
 y=$((oy + clientTop + 150))
 xdotool mousemove $((ox + 100)) $y mousedown 1
 for x in 120 160 200 240 280 300; do xdotool mousemove $((ox + x)) $y; sleep 0.05; done
 xdotool mouseup 1
-sleep 0.5
-shot drawn
-[ "$(pixel "$work/drawn.png" $((ox + 200)) $y)" = "000000" ] || fail "the stroke was not drawn"
+expect drawn $((ox + 200)) $y 000000 "the stroke was not drawn"
 
 # Ctrl+R picks the red pen (an accelerator), then a second stroke.
 xdotool key ctrl+r
@@ -79,25 +85,20 @@ y2=$((y + 40))
 xdotool mousemove $((ox + 100)) $y2 mousedown 1
 for x in 150 200 250; do xdotool mousemove $((ox + x)) $y2; sleep 0.05; done
 xdotool mouseup 1
-sleep 0.5
-# The Pen menu drops down on a click on the bar.
+expect red $((ox + 200)) $y2 ff0000 "the red stroke is missing"
+# The Pen menu drops down on a click on the bar: it covers the top of the
+# canvas in the menu's grey, and the bar item is lit.
 xdotool mousemove $((ox + 60)) $((oy + 28)) click 1
-sleep 0.5
-shot menu
-[ "$(pixel "$work/menu.png" $((ox + 200)) $y2)" = "ff0000" ] || fail "the red stroke is missing"
-# The drop-down covers the top of the canvas (white) in the menu's grey,
-# and the bar item is lit.
-[ "$(pixel "$work/menu.png" $((ox + 70)) $((oy + clientTop + 40)))" = "c0c0c0" ] || fail "the Pen menu did not drop down"
-[ "$(pixel "$work/menu.png" $((ox + 43)) $((oy + 22)))" = "000080" ] || fail "the Pen item is not lit"
+expect menu $((ox + 70)) $((oy + clientTop + 40)) c0c0c0 "the Pen menu did not drop down"
+expect menu $((ox + 43)) $((oy + 22)) 000080 "the Pen item is not lit"
 xdotool key Escape
-sleep 0.3
+xdotool key Escape
+expect closed $((ox + 70)) $((oy + clientTop + 40)) ffffff "the canvas under the menu was not painted again"
 # File > Clear from the keyboard, then the canvas is white again.
 xdotool key alt+f
 sleep 0.3
 xdotool key c
-sleep 0.5
-shot cleared
-[ "$(pixel "$work/cleared.png" $((ox + 200)) $y)" = "ffffff" ] || fail "Clear did not clear the canvas"
+expect cleared $((ox + 200)) $y ffffff "Clear did not clear the canvas"
 # A second copy raises the first one and ends at once with code 0.
 MORVELO_ROOT="$work/root" timeout 20 "$program" >"$work/second.log" 2>&1
 second=$?
@@ -107,7 +108,7 @@ second=$?
 xdotool key alt+f
 sleep 0.3
 xdotool key x
-for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app" 2>/dev/null && fail "Exit did not end the program"
 wait "$app"
 code=$?
