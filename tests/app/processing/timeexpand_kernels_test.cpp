@@ -162,6 +162,21 @@ TEST(FindBestOffsetKernels, KnownAnswers) {
   for (MatchKernel kernel : {MatchKernel::Scalar, MatchKernel::Avx2})
     EXPECT_EQ(stretch::FindBestOffsetWith(kernel, zero.data(), steps.data(), 500, 500), 11);
 
+  // Offset 50 never skips: there D is the largest yet (residue 2 is the
+  // reference negated), and offset 52 (residue 4) matches exactly.
+  {
+    std::mt19937 noise(11);
+    std::vector<signed char> ref(500, 0), blk(1200);
+    for (int i = 0; i < 62; ++i) ref[8 * i] = (noise() & 1) ? 100 : -100;
+    for (auto& b : blk) b = static_cast<signed char>(static_cast<int>(noise() % 256) - 128);
+    for (int i = 0; i < 62; ++i) {
+      blk[52 + 8 * i] = ref[8 * i];
+      blk[50 + 8 * i] = static_cast<signed char>(-ref[8 * i]);
+    }
+    for (MatchKernel kernel : {MatchKernel::Scalar, MatchKernel::Avx2})
+      EXPECT_EQ(stretch::FindBestOffsetWith(kernel, ref.data(), blk.data(), 500, 500), 52);
+  }
+
   // At the edge of a step: a sum of exactly 500 is D = 1 (offset 3), 499 is
   // D = 0 (offset 11).
   std::vector<signed char> edge(1200, 120);

@@ -172,6 +172,7 @@ TEST_F(TimeExpandTest, EveryModeAndRatioMatchesTheModel) {
     INT16 ratio;
     int frame;
     Kind kind;
+    bool endsShort = false;
   };
   const Case cases[] = {
       {0, 150, 1000, Kind::Music},  // hop 333
@@ -180,11 +181,17 @@ TEST_F(TimeExpandTest, EveryModeAndRatioMatchesTheModel) {
       {8, 110, 500, Kind::Noisy},     {2, 1000, 1000, Kind::Noisy},
       {7, 25000, 500, Kind::Music},  // hop 1
       {0, 200, 1000, Kind::Constant},  // every match at offset 0, the fade's gain just under 1
+      // Shortening, with 2N + 10 hops + 1 samples: the last block starts
+      // 2N + 1 - hop samples before the end, so it runs past the data and
+      // keeps bytes of the block before; at 20 % the hop passes over data.
+      {0, 40, 1000, Kind::Music, true}, {6, 30, 500, Kind::Noisy, true}, {1, 20, 1000, Kind::Noisy, true},
   };
   for (const Case& c : cases) {
     SelectQualityMode(c.mode);
     ASSERT_EQ(TimeExpandFrameLength(), c.frame);
-    std::vector<uint8_t> samples = MusicLike(c.ratio > 5000 ? 4100 : 24001, c.mode);
+    const int hop = ((c.frame * 100) / c.ratio) / 2;
+    const size_t count = c.endsShort ? 2 * c.frame + 10 * hop + 1 : c.ratio > 5000 ? 4100 : 24001;
+    std::vector<uint8_t> samples = MusicLike(count, c.mode);
     if (c.kind == Kind::Noisy)
       for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<uint8_t>(samples[i] ^ ((i * 2654435761u) >> 27));
     if (c.kind == Kind::Constant) std::fill(samples.begin(), samples.end(), 200);
