@@ -1,0 +1,71 @@
+// The open and save dialogs for sound files.
+#include "shell/file_dialogs.h"
+
+#include "platform/kernel.h"
+#include "shell/peers.h"
+
+#if MORVELO_HAVE_COMMDLG
+
+namespace {
+
+// Pairs of shown text and pattern, ending with an empty pair.
+constexpr char kFilter[] =
+    "Wave file (*.WAV)\0*.wav\0"
+    "Voice file (*.VOC)\0*.voc\0"
+    "Digidesign Soundfile file (*.SND)\0*.snd\0";
+
+FileProposal proposal;
+char fileTitle[FILE_DIALOG_PATH_SIZE];
+
+void Prepare(OPENFILENAME& ofn, HWND owner, LPSTR file, LPCSTR title) {
+  ofn = OPENFILENAME{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = kFilter;
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = FILE_DIALOG_PATH_SIZE;
+  ofn.lpstrFileTitle = fileTitle;
+  ofn.nMaxFileTitle = sizeof fileTitle;
+  ofn.lpstrInitialDir = proposal.initialDir;
+  ofn.lpstrTitle = title;
+  ofn.Flags = 0;
+  ofn.lpstrDefExt = "WAV";
+}
+
+}  // namespace
+
+int AskOpenFileName(HWND owner, LPSTR path) {
+  ProposeFromPath(path, &proposal);
+  // The dialog shows only the name and starts in the initial folder.
+  char file[FILE_DIALOG_PATH_SIZE];
+  lstrcpyn(file, proposal.name, sizeof file);
+  OPENFILENAME ofn;
+  Prepare(ofn, owner, file, "Open Sound File");
+  int result = GetOpenFileName(&ofn);
+  if (!result && CommDlgExtendedError() == FNERR_INVALIDFILENAME) {
+    file[0] = 0;
+    result = GetOpenFileName(&ofn);
+  }
+  if (result) lstrcpyn(path, file, FILE_DIALOG_PATH_SIZE);
+  return result;
+}
+
+int AskSaveFileName(HWND owner, LPSTR path) {
+  ProposeFromPath(path, &proposal);
+  char file[FILE_DIALOG_PATH_SIZE];
+  lstrcpyn(file, proposal.name, sizeof file);
+  OPENFILENAME ofn;
+  Prepare(ofn, owner, file, "Save Sound File as...");
+  const int result = GetSaveFileName(&ofn);
+  if (result) lstrcpyn(path, file, FILE_DIALOG_PATH_SIZE);
+  return result;
+}
+
+#else
+
+// Without the file dialogs every question is answered as if cancelled.
+int AskOpenFileName(HWND, LPSTR) { return 0; }
+int AskSaveFileName(HWND, LPSTR) { return 0; }
+
+#endif

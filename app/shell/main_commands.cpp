@@ -1,0 +1,105 @@
+#include "shell/main_commands.h"
+
+#include "platform/kernel.h"
+#include "platform/user.h"
+#include "platform/winhelp.h"
+#include "processing/optimize.h"
+#include "shell/about_box.h"
+#include "shell/commands.h"
+#include "shell/file_dialogs.h"
+#include "shell/peers.h"
+#include "shell/sample_view.h"
+#include "shell/shell.h"
+
+namespace {
+
+void StopPlayer() {
+#if MORVELO_HAVE_PLAYER
+  RequestPlayerStop();
+#endif
+}
+
+void OpenSound(HWND window) {
+  StopPlayer();
+  char kept[sizeof currentFilePath];
+  lstrcpy(kept, currentFilePath);
+  if (!AskOpenFileName(window, currentFilePath)) return;
+  if (!LoadCurrentFile()) lstrcpy(currentFilePath, kept);
+}
+
+void SaveSoundAs(HWND window) {
+  if (AskSaveFileName(window, currentFilePath)) SaveCurrentFile();
+}
+
+void Optimize(HWND window) {
+  if (MessageBox(window, "Optimize sample to max volume?", "Optimize", MB_ICONQUESTION | MB_YESNO) != IDYES) return;
+  OptimizeVolume();
+  RefreshSampleView();
+}
+
+[[maybe_unused]] void OpenDialog(HWND window, LPCSTR name, DLGPROC procedure) {
+  StopPlayer();
+#if MORVELO_HAVE_DIALOGS
+  DialogBox(appInstance, name, window, procedure);
+#else
+  (void)window, (void)name, (void)procedure;
+#endif
+}
+
+// The commands that work on the current sound. Their items are grayed
+// without one; such a command reached anyway (sent by another window, say)
+// does nothing rather than work on no sound.
+bool NeedsSound(WPARAM command) {
+  return command == IDM_SAVE || command == IDM_SAVEAS || command == IDM_TIMEEXPAND || command == IDM_FILTER ||
+         command == IDM_OPTIMIZE;
+}
+
+}  // namespace
+
+bool RunMainCommand(HWND window, WPARAM command) {
+  if (NeedsSound(command) && !soundLoaded) return true;
+  switch (command) {
+    case IDM_OPEN:
+      OpenSound(window);
+      return true;
+    case IDM_SAVE:
+      SaveCurrentFile();
+      return true;
+    case IDM_SAVEAS:
+      SaveSoundAs(window);
+      return true;
+    case IDM_EXIT:
+      StopPlayer();
+      PostQuitMessage(0);
+      return true;
+    case IDM_CDCOPY:
+      // The CD copy dialog is not part of this program yet.
+      StopPlayer();
+      return true;
+    case IDM_TIMEEXPAND:
+#if MORVELO_HAVE_PROCESSING_DIALOGS
+      OpenDialog(window, "TimeStretchDlg", TIMEDLGSETPROC);
+#else
+      StopPlayer();
+#endif
+      return true;
+    case IDM_FILTER:
+#if MORVELO_HAVE_PROCESSING_DIALOGS
+      OpenDialog(window, "PassFilterDlg", FILTERDLGSETPROC);
+#else
+      StopPlayer();
+#endif
+      return true;
+    case IDM_OPTIMIZE:
+      Optimize(window);
+      return true;
+    case IDM_SUMMARY:
+      WinHelp(mainWindow, "MORVELO.HLP", HELP_KEY, reinterpret_cast<uintptr_t>("Contents"));
+      return true;
+    case IDM_ABOUT:
+      ShowAboutBox(window);
+      return true;
+    default:
+      return false;
+  }
+}

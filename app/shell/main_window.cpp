@@ -1,0 +1,80 @@
+// MAINWNDPROC: the main window with its three children (player bar on top,
+// waveform view in the middle, status bar at the bottom) and its commands.
+#include "platform/gdi.h"
+#include "platform/user.h"
+#include "shell/commands.h"
+#include "shell/main_commands.h"
+#include "shell/peers.h"
+#include "shell/sample_view.h"
+#include "shell/shell.h"
+#include "shell/status_bar.h"
+#include "velkat10/velkat10.h"
+
+namespace {
+
+constexpr int kPlayerBarHeight = 36;
+
+void CreateChildren(HWND window) {
+#if MORVELO_HAVE_PLAYER
+  PlacePlayerBar(window);
+#endif
+  CreateSampleView(window);
+  CreateStatusBar(window);
+}
+
+void LayoutChildren(HWND window) {
+  RECT client;
+  GetClientRect(window, &client);
+  const int width = client.right, height = client.bottom;
+  // The view: the band between 32 pixels at the top and the status bar,
+  // 8 pixels inside it.
+  if (sampleView) MoveWindow(sampleView, 8, 32 + 8, width - 16, height - 32 - STATUS_BAR_HEIGHT - 16, TRUE);
+  if (statusBar) MoveWindow(statusBar, 0, height - STATUS_BAR_HEIGHT, width, STATUS_BAR_HEIGHT, TRUE);
+  if (playerBar) MoveWindow(playerBar, 0, 0, width, kPlayerBarHeight, TRUE);
+}
+
+void PaintBackground(HWND window) {
+  PAINTSTRUCT ps;
+  const HDC dc = BeginPaint(window, &ps);
+  RECT client;
+  GetClientRect(window, &client);
+  SETBKGND(dc, &client);
+  EndPaint(window, &ps);
+}
+
+void EnableSoundCommands(HMENU menu) {
+  const UINT state = soundLoaded ? MF_ENABLED : MF_GRAYED | MF_DISABLED;
+  for (UINT id : {IDM_TIMEEXPAND, IDM_FILTER, IDM_SAVE, IDM_SAVEAS, IDM_OPTIMIZE})
+    EnableMenuItem(menu, id, MF_BYCOMMAND | state);
+}
+
+}  // namespace
+
+LRESULT CALLBACK MAINWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      CreateChildren(window);
+      break;
+    case WM_SIZE:
+      LayoutChildren(window);
+      break;
+    case WM_PAINT:
+      PaintBackground(window);
+      break;
+    case WM_INITMENU:
+      EnableSoundCommands(static_cast<HMENU>(wParam));
+      break;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      // The children go with the window; a new main window makes new ones.
+      playerBar = sampleView = statusBar = 0;
+      if (mainWindow == window) mainWindow = 0;
+      break;
+    case WM_COMMAND:
+      if (RunMainCommand(window, wParam)) return 0;
+      break;
+    default:
+      break;
+  }
+  return DefWindowProc(window, message, wParam, lParam);
+}

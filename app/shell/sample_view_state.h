@@ -1,0 +1,39 @@
+// State the waveform view's painting and its mouse handling share.
+#pragma once
+
+#include <vector>
+
+#include "platform/windef.h"
+
+struct ColumnExtent {
+  INT16 lo;  // pixel offsets from the middle line
+  INT16 hi;
+};
+
+// Which bytes a pixel column stands for. With at least one byte a column
+// (perColumn > 0) column k covers k*N .. k*N+N-1 and the rest of the sound
+// past columns*N is not drawn. A sound with fewer bytes than columns is
+// spread over the whole width instead, so it is still seen and its play
+// cursor still moves.
+struct ColumnScale {
+  DWORD length = 0;
+  DWORD columns = 0;
+  DWORD perColumn = 0;
+
+  DWORD First(DWORD k) const;
+  DWORD End(DWORD k) const;  // one past the column's last byte
+  // Client x of byte q (the play cursor), with the mouse's origin at 8.
+  LONG CursorX(LONG q) const;
+};
+
+ColumnScale ScaleFor(DWORD length, int columns);
+
+// One entry per client x; grows with the view instead of stopping at a
+// fixed width.
+extern std::vector<ColumnExtent> columnCache;
+extern BOOL cacheValid;
+extern ColumnScale viewScale;  // as of the last paint
+extern DWORD samplesPerColumn;
+extern LONG playCursorPos;
+
+void PaintSampleView(HWND window);

@@ -1,0 +1,106 @@
+// Morvelo's start-up in its fixed order, the one message loop, and what
+// happens when it ends.
+#include "platform/gdi.h"
+#include "platform/kernel.h"
+#include "platform/user.h"
+#include "shell/about_box.h"
+#include "shell/peers.h"
+#include "shell/sample_view.h"
+#include "shell/shell.h"
+#include "shell/startup.h"
+#include "shell/status_bar.h"
+#include "trakdisc/trakdisc.h"
+#include "velkat10/velkat10.h"
+#include "wave/current_wave.h"
+
+void RaiseRunningCopy(void) {
+  const HWND running = FindWindow(kMainClass, nullptr);
+  if (running) SetWindowPos(running, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void RegisterMainClass(HINSTANCE instance) {
+  WNDCLASS wc{};
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = MAINWNDPROC;
+  wc.hInstance = instance;
+  wc.hIcon = LoadIcon(instance, "MORVELOICON");
+  wc.hCursor = LoadCursor(0, IDC_ARROW);
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+  wc.lpszClassName = kMainClass;
+  RegisterClass(&wc);
+}
+
+void BuildHelpFilePath(void) {
+  const int drive = _getdrive();
+  char folder[MAX_PATH];
+  if (drive < 1 || !_getdcwd(drive, folder, sizeof folder)) folder[0] = 0;
+  // "C:\WAVES" from the system; the path takes what follows "C:\", and a
+  // drive's root adds no second backslash.
+  const char* rest = folder;
+  if (rest[0] && rest[1] == ':') rest += 2;
+  if (*rest == '\\') ++rest;
+  wsprintf(helpFilePath, "%c:\\%s%sMORVELO.HLP", 'A' + drive - 1, rest, *rest ? "\\" : "");
+}
+
+void RegisterChildClasses(void) {
+  REGISTERSAMPLEEDITCLASS(appInstance);
+#if MORVELO_HAVE_PLAYER
+  RegisterPlayerClass(appInstance);
+#endif
+  RegisterStatusClass(appInstance);
+}
+
+HACCEL OpenMainWindow(void) {
+  mainWindow = CreateWindow(kMainClass, kStartCaption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, 0,
+                            CW_USEDEFAULT, 0, 0, LoadMenu(appInstance, "MORVELOMENU"), appInstance, nullptr);
+  ShowWindow(mainWindow, SW_SHOWMAXIMIZED);
+  return LoadAccelerators(appInstance, "MainAccel");
+}
+
+int RunMessageLoop(HACCEL accelerators) {
+  MSG msg;
+  while (GetMessage(&msg, 0, 0, 0)) {
+#if MORVELO_HAVE_DIALOGS
+    if (playerBar && IsDialogMessage(playerBar, &msg)) continue;
+#endif
+    if (TranslateAccelerator(mainWindow, accelerators, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  return msg.wParam;
+}
+
+void EndApplication(void) {
+#if MORVELO_HAVE_CTL3D
+  Ctl3dUnregister(appInstance);
+#endif
+  WriteSettings();
+  // Playback reads the sample block: the release stops it first.
+  ReleaseWave(&CurrentWave);
+  ReleaseFootprints();
+}
+
+int PASCAL MorveloMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
+  TESTDPMIMEMORY();
+  if (previous) {
+    RaiseRunningCopy();
+    return 0;
+  }
+  RegisterMainClass(instance);
+  BuildHelpFilePath();
+#if MORVELO_HAVE_CTL3D
+  Ctl3dRegister(instance);
+  Ctl3dAutoSubclass(instance);
+#endif
+  // The track position control of the CD copy dialog registers here once
+  // that dialog is part of the program.
+  REGISTERVELALL(instance);
+  appInstance = instance;
+  ShowSplash();
+  RegisterChildClasses();
+  ReadSettings();
+  const HACCEL accelerators = OpenMainWindow();
+  const int code = RunMessageLoop(accelerators);
+  EndApplication();
+  return code;
+}
