@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Smoke test of the real program: build/bin/morvelo on a private X server
+# with the SDL display and the null sound device. It opens DEFAULT.WAV,
+# selects a passage, plays it, expands it and exits, and checks that the
+# program ended with 0 and wrote its settings. With a folder as second
+# argument it leaves screenshots there.
+#
+#   morvelo_smoke.sh BIN_FOLDER [SCREENSHOT_FOLDER]
+#
+# Exit status 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool or import).
+set -uo pipefail
+
+bin=$(cd "${1:?usage: morvelo_smoke.sh BIN_FOLDER [SCREENSHOT_FOLDER]}" && pwd)
+shots=${2:-}
+for tool in Xvfb xdotool import; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+[ -x "$bin/morvelo" ] || { echo "no program $bin/morvelo"; exit 1; }
+[ -n "$shots" ] && mkdir -p "$shots"
+
+work=$(mktemp -d)
+xvfb_pid=
+program_pid=
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAILED: $*"; [ -f "$work/program.log" ] && sed 's/^/  program: /' "$work/program.log"; exit 1; }
+
+# A fresh layer root: the null sound device and the host window, one screen
+# pixel a host pixel.
+root="$work/root"
+mkdir -p "$root"
+cat > "$root/PLATFORM.INI" <<INI
+[audio]
+device=null
+[display]
+backend=sdl
+width=1024
+height=768
+scale=1
+INI
+
+# Xvfb picks a free display and tells its number on the pipe.
+exec 3<> <(:)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 10 number <&3 || fail "Xvfb did not start"
+export DISPLAY=":$number"
+
+# The program starts in its own folder, where DEFAULT.WAV is.
+(cd "$bin" && MORVELO_ROOT="$root" exec ./morvelo) >"$work/program.log" 2>&1 &
+program_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" 2>/dev/null | head -1)
+[ -n "$window" ] || fail "no window appeared"
+
+shot() {
+  [ -n "$shots" ] || return 0
+  import -display "$DISPLAY" -window root "$shots/morvelo-$1.png" || fail "screenshot $1"
+}
+keys() { xdotool windowfocus --sync "$window" key --delay 80 "$@"; }
+# Screen pixel (x, y) of the host window.
+point() { xdotool mousemove --window "$window" "$1" "$2"; }
+alive() { kill -0 "$program_pid" 2>/dev/null || fail "the program ended early"; }
+
+# The splash: three seconds of waiting, then the feet walk in.
+sleep 6
+shot about
+keys Return
+sleep 1
+alive
+
+# Open: the dialog proposes DEFAULT.WAV in the program's folder.
+keys ctrl+o
+sleep 1
+shot open-dialog
+keys Return
+sleep 1
+alive
+
+# A selection dragged across the middle of the waveform, then played.
+point 300 300
+xdotool mousedown 1
+for x in 340 400 460 520 580; do point "$x" 300; sleep 0.05; done
+xdotool mouseup 1
+sleep 0.5
+shot main-window
+point 26 60
+xdotool click 1
+sleep 1.5
+shot playing
+alive
+
+# Time expansion with its defaults, the filter dialog looked at and left.
+keys F6
+sleep 1
+shot time-expansion
+keys Return
+sleep 2
+alive
+shot expanded
+keys F7
+sleep 1
+shot band-pass-filter
+keys Escape
+sleep 0.5
+alive
+
+# Exit from the menu.
+keys alt+f x
+for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$program_pid" 2>/dev/null && fail "the program did not end"
+wait "$program_pid"
+status=$?
+program_pid=
+[ "$status" -eq 0 ] || fail "exit status $status"
+ini=$(find "$root" -iname MORVELO.INI | head -1)
+[ -n "$ini" ] || fail "no MORVELO.INI written"
+grep -q '^CurFile=' "$ini" || fail "MORVELO.INI has no CurFile"
+echo "1 passed, 0 failed"
