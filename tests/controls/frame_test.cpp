@@ -32,7 +32,9 @@ TEST_F(LibraryFrame, ClassesWithTheirCursorsAndBrushes) {
 }
 
 TEST_F(LibraryFrame, RegisteringTwiceStopsAtTheFirstClass) {
+  const int bells = display->BellCount();
   EXPECT_FALSE(REGISTERVELALL(instance));
+  EXPECT_EQ(display->BellCount(), bells + 1);  // one beep: no class after the button was tried
   platform::ResetWindowManager();
   ASSERT_TRUE(REGISTERVELBUT(instance));
   EXPECT_FALSE(REGISTERVELALL(instance));
