@@ -1,0 +1,94 @@
+#include <map>
+#include <string>
+
+#include "platform/gdi.h"
+#include "shell/about_box.h"
+#include "shell/shell.h"
+#include "shell_fixture.h"
+
+namespace morvelo::test {
+namespace {
+
+constexpr COLORREF kGrey = RGB(192, 192, 192);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+class AboutBox : public ShellTest {};
+
+TEST_F(AboutBox, FootprintIsPressedIntoThePicture) {
+  const HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  const HBITMAP canvas = CreateCompatibleBitmap(screen, 8, 8);
+  const HDC dc = CreateCompatibleDC(screen);
+  DeleteDC(screen);
+  const HGDIOBJ old = SelectObject(dc, canvas);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) SetPixel(dc, x, y, kGrey);
+  // A 4 x 4 monochrome print, black 2 x 2 in its middle (1 is white; rows
+  // of whole 16-bit words, first pixel in the high bit of the first byte).
+  const BYTE rows[8] = {0xF0, 0, 0x90, 0, 0x90, 0, 0xF0, 0};
+  const HBITMAP print = CreateBitmap(4, 4, 1, 1, rows);
+
+  const RECT at{3, 3, 0, 0};
+  DrawFootprint(dc, print, &at);
+
+  const std::map<COLORREF, char> legend{{kGrey, '.'}, {kWhite, 'W'}, {kBlack, 'B'}};
+  std::string picture;
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const auto it = legend.find(GetPixel(dc, x, y));
+      picture += it == legend.end() ? '?' : it->second;
+    }
+    picture += '\n';
+  }
+  // Dark above and left of the shape, light below and right of it, the
+  // picture kept where the shape's upper left lies.
+  EXPECT_EQ(picture,
+            "........\n"
+            "........\n"
+            "........\n"
+            "...BB...\n"
+            "...B.WW.\n"
+            "...B.WW.\n"
+            ".....WW.\n"
+            "........\n");
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(canvas);
+  DeleteObject(print);
+}
+
+LRESULT CALLBACK AboutHost(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (ABOUTDLGPROC(window, message, wParam, lParam) && message != WM_PAINT) return 0;
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(AboutBox, WalkOver175PixelsTakesNineStepsAfterThreeSeconds) {
+  // The box's procedure on a window of a known client height; from the
+  // menu, so the walk ends without closing it.
+  splashPending = FALSE;
+  RegisterPlainClass("AboutHost", 0, 0, AboutHost);
+  RECT outer{0, 0, 300, 175};
+  AdjustWindowRect(&outer, WS_POPUP | WS_CAPTION, FALSE);
+  const HWND box = CreateWindow("AboutHost", "About", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0,
+                                outer.right - outer.left, outer.bottom - outer.top, 0, 0, TestInstance(), nullptr);
+  RECT client;
+  GetClientRect(box, &client);
+  ASSERT_EQ(client.bottom, 175);
+  MessageLog log;
+  SendMessage(box, WM_INITDIALOG, 0, 0);
+  RunFor(2999);
+  EXPECT_TRUE(log.Of(box, WM_TIMER).empty());
+  RunFor(20000);
+  int steps = 0, waits = 0;
+  for (const auto& e : log.Of(box, WM_TIMER)) {
+    if (e.wParam == ABOUT_STEP_TIMER) ++steps;
+    if (e.wParam == ABOUT_WAIT_TIMER) ++waits;
+  }
+  EXPECT_EQ(waits, 1);
+  // Nine footprints and the tick that finds the walk gone.
+  EXPECT_EQ(steps, 10);
+  EXPECT_TRUE(IsWindow(box));
+}
+
+}  // namespace
+}  // namespace morvelo::test
