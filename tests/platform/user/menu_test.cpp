@@ -223,4 +223,28 @@ TEST_F(MenuTest, AcceleratorsMatchInTableOrderAndRespectGrayedItems) {
   DestroyAcceleratorTable(accel);
 }
 
+TEST_F(MenuTest, FloatingMenusPostTheChosenItem) {
+  const HMENU floating = CreatePopupMenu();
+  AppendMenu(floating, MF_STRING, 11, "&One");
+  AppendMenu(floating, MF_STRING | MF_GRAYED, 12, "&Two");
+  AppendMenu(floating, MF_STRING, 13, "T&hree");
+  MessageLog log;
+  // Keys typed while the menu is up: the arrows move the light (onto the
+  // grayed item too), the mnemonic H chooses Three.
+  Key(VK_DOWN).Key(VK_DOWN).Key('H');
+  EXPECT_TRUE(TrackPopupMenu(floating, TPM_LEFTALIGN, 200, 150, 0, main, nullptr));
+  RunUntilIdle();
+  EXPECT_EQ(Commands(log), std::vector<WPARAM>{13});
+  EXPECT_EQ(log.Joined(main, {WM_INITMENU, WM_INITMENUPOPUP}), "WM_INITMENU WM_INITMENUPOPUP");
+  // Escape leaves without a command; the menu stays the program's to destroy.
+  log.Clear();
+  Key(VK_ESCAPE);
+  EXPECT_TRUE(TrackPopupMenu(floating, TPM_LEFTALIGN, 200, 150, 0, main, nullptr));
+  RunUntilIdle();
+  EXPECT_TRUE(Commands(log).empty());
+  EXPECT_TRUE(IsMenu(floating));
+  DestroyMenu(floating);
+  EXPECT_FALSE(IsMenu(floating));
+}
+
 }  // namespace
