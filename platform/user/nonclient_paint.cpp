@@ -179,9 +179,9 @@ void PaintIcon(Window* w) {
   const HGDIOBJ oldFont = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
   SetBkMode(dc, OPAQUE);
   SetBkColor(dc, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_BACKGROUND));
-  SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_CAPTIONTEXT));
-  DrawText(dc, w->text.c_str(), static_cast<int>(w->text.size()), &text,
-           DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+  SetTextColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
+  // The title wraps under the icon, as wide as the icon's slot.
+  DrawText(dc, w->text.c_str(), static_cast<int>(w->text.size()), &text, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
   SelectObject(dc, oldFont);
   ReleaseWindowDC(dc);
 }
