@@ -96,6 +96,10 @@ GuiTest& GuiTest::Click(int x, int y, platform::MouseButton button) {
   display_->Click(x, y, button);
   return *this;
 }
+GuiTest& GuiTest::ClickOn(HWND window, int x, int y, platform::MouseButton button) {
+  const POINT p = OnScreen(window, x, y);
+  return Click(p.x, p.y, button);
+}
 GuiTest& GuiTest::DoubleClick(int x, int y) {
   display_->Click(x, y).After(50).Click(x, y);
   return *this;

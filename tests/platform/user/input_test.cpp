@@ -33,7 +33,7 @@ TEST_F(InputTest, MouseMessagesCarryClientCoordinatesAndKeyFlags) {
   const HWND child = Child(top, 20, 30, 50, 50);
   RunUntilIdle();
   MessageLog log;
-  Click(125, 85);
+  ClickOn(child, 5, 5);
   Click(200, 200, MouseButton::Right);
   RunUntilIdle();
   const auto down = log.Of(child, WM_LBUTTONDOWN);

@@ -58,6 +58,8 @@ class GuiTest : public TempRoot {
   GuiTest& After(DWORD milliseconds);
   GuiTest& MoveMouse(int x, int y);
   GuiTest& Click(int x, int y, platform::MouseButton button = platform::MouseButton::Left);
+  // A click at a client point of a window.
+  GuiTest& ClickOn(HWND window, int x, int y, platform::MouseButton button = platform::MouseButton::Left);
   GuiTest& DoubleClick(int x, int y);
   GuiTest& Drag(POINT from, POINT to, int steps = 4);
   GuiTest& Key(UINT vk);
