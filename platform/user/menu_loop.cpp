@@ -43,6 +43,14 @@ struct Tracker {
 
 Tracker* current = nullptr;
 
+// The item at an index, or null: a program may change a menu while it is
+// open (in WM_INITMENUPOPUP or a timer), so remembered indices are checked.
+const MenuItem* ItemAt(HMENU menu, int index) {
+  Menu* m = FindMenu(menu);
+  if (!m || index < 0 || static_cast<size_t>(index) >= m->items.size()) return nullptr;
+  return &m->items[static_cast<size_t>(index)];
+}
+
 Level* LevelOf(HWND window) {
   if (!current) return nullptr;
   for (Level& l : current->levels)
@@ -166,16 +174,16 @@ void SelectBar(Tracker& t, int item, bool open, bool selectFirst) {
 
 void OpenSubmenu(Tracker& t, size_t depth, bool selectFirst) {
   Level& l = t.levels[depth];
-  Menu* m = FindMenu(l.menu);
-  if (!m || l.hot < 0) return;
-  const MenuItem& it = m->items[static_cast<size_t>(l.hot)];
-  if (!(it.flags & MF_POPUP) || (it.flags & (MF_GRAYED | MF_DISABLED))) return;
+  const MenuItem* it = ItemAt(l.menu, l.hot);
+  if (!it || !(it->flags & MF_POPUP) || (it->flags & (MF_GRAYED | MF_DISABLED))) return;
+  const HMENU popup = it->popup;
+  const int hot = l.hot;
   CloseFrom(t, depth + 1);
-  const PopupLayout layout = LayoutPopup(l.menu);
+  const PopupLayout layout = LayoutPopup(t.levels[depth].menu);
   RECT wr;
-  GetWindowRect(l.window, &wr);
-  const RECT item = layout.items[static_cast<size_t>(l.hot)];
-  OpenPopup(t, it.popup, POINT{wr.right - 2, wr.top + item.top}, l.hot, selectFirst);
+  GetWindowRect(t.levels[depth].window, &wr);
+  const RECT item = layout.items[static_cast<size_t>(hot)];
+  OpenPopup(t, popup, POINT{wr.right - 2, wr.top + item.top}, hot, selectFirst);
 }
 
 void Choose(Tracker& t, const MenuItem& it) {
@@ -328,9 +336,9 @@ void Key(Tracker& t, const MSG& m) {
       return;
     case VK_RIGHT: {
       if (!t.levels.empty()) {
-        Level& l = t.levels.back();
-        Menu* menu = FindMenu(l.menu);
-        if (menu && l.hot >= 0 && (menu->items[static_cast<size_t>(l.hot)].flags & MF_POPUP)) {
+        const Level& l = t.levels.back();
+        const MenuItem* it = ItemAt(l.menu, l.hot);
+        if (it && (it->flags & MF_POPUP)) {
           OpenSubmenu(t, t.levels.size() - 1, true);
           return;
         }
@@ -356,16 +364,14 @@ void Key(Tracker& t, const MSG& m) {
     }
     case VK_RETURN:
       if (!t.levels.empty()) {
-        Level& l = t.levels.back();
-        Menu* menu = FindMenu(l.menu);
-        if (!menu || l.hot < 0) return;
-        const MenuItem& it = menu->items[static_cast<size_t>(l.hot)];
-        if (it.flags & MF_POPUP) OpenSubmenu(t, t.levels.size() - 1, true);
-        else Choose(t, it);
-      } else if (bar && t.barItem >= 0) {
-        const MenuItem& it = bar->items[static_cast<size_t>(t.barItem)];
-        if (it.flags & MF_POPUP) SelectBar(t, t.barItem, true, true);
-        else Choose(t, it);
+        const Level& l = t.levels.back();
+        const MenuItem* it = ItemAt(l.menu, l.hot);
+        if (!it) return;
+        if (it->flags & MF_POPUP) OpenSubmenu(t, t.levels.size() - 1, true);
+        else Choose(t, *it);
+      } else if (const MenuItem* it = ItemAt(t.bar, t.barItem)) {
+        if (it->flags & MF_POPUP) SelectBar(t, t.barItem, true, true);
+        else Choose(t, *it);
       }
       return;
     default: break;

@@ -74,6 +74,23 @@ const BYTE* ReadTemplateLevel(HMENU menu, const BYTE* p, const BYTE* end, int de
   return p;
 }
 
+// Whether `inner` is `outer` or reachable from it: a menu may not hold
+// itself, or finding an item would never end.
+bool Reaches(HMENU outer, HMENU inner, int depth = 0) {
+  if (outer == inner) return true;
+  Menu* m = FindMenu(outer);
+  if (!m || depth > 32) return false;
+  for (const MenuItem& it : m->items)
+    if ((it.flags & MF_POPUP) && Reaches(it.popup, inner, depth + 1)) return true;
+  return false;
+}
+
+bool AcceptablePopup(HMENU menu, UINT flags, UINT item) {
+  if (!(flags & MF_POPUP)) return true;
+  const HMENU popup = static_cast<HMENU>(item);
+  return FindMenu(popup) && !Reaches(popup, menu);
+}
+
 }  // namespace
 
 Menu* FindMenu(HMENU menu) {
@@ -160,16 +177,14 @@ BOOL WINAPI IsMenu(HMENU menu) { return FindMenu(menu) != nullptr; }
 
 BOOL WINAPI AppendMenu(HMENU menu, UINT flags, UINT item, LPCSTR text) {
   Menu* m = FindMenu(menu);
-  if (!m) return FALSE;
-  if ((flags & MF_POPUP) && !FindMenu(static_cast<HMENU>(item))) return FALSE;
+  if (!m || !AcceptablePopup(menu, flags, item)) return FALSE;
   m->items.push_back(MakeItem(flags, item, text));
   return TRUE;
 }
 
 BOOL WINAPI InsertMenu(HMENU menu, UINT position, UINT flags, UINT item, LPCSTR text) {
   Menu* m = FindMenu(menu);
-  if (!m) return FALSE;
-  if ((flags & MF_POPUP) && !FindMenu(static_cast<HMENU>(item))) return FALSE;
+  if (!m || !AcceptablePopup(menu, flags, item)) return FALSE;
   if (flags & MF_BYPOSITION) {
     const size_t at = position == 0xFFFF || position >= m->items.size() ? m->items.size() : position;
     m->items.insert(m->items.begin() + static_cast<long>(at), MakeItem(flags, item, text));
@@ -188,7 +203,7 @@ BOOL WINAPI InsertMenu(HMENU menu, UINT position, UINT flags, UINT item, LPCSTR 
 
 BOOL WINAPI ModifyMenu(HMENU menu, UINT position, UINT flags, UINT item, LPCSTR text) {
   MenuItem* it = FindMenuItem(menu, position, flags);
-  if (!it) return FALSE;
+  if (!it || !AcceptablePopup(menu, flags, item)) return FALSE;
   *it = MakeItem(flags, item, text);
   return TRUE;
 }

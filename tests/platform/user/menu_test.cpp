@@ -102,6 +102,12 @@ TEST_F(MenuTest, ItemStatesAndTheirPreviousValues) {
   EXPECT_EQ(GetMenuString(file, kSaveAs, text, sizeof text, MF_BYCOMMAND), 14);
   EXPECT_STREQ(text, "Save &as...\t^A");
   EXPECT_EQ(GetMenuState(file, 3, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
+  // A menu cannot come to hold itself, directly or through a drop-down.
+  EXPECT_FALSE(AppendMenu(file, MF_POPUP, file, "Self"));
+  EXPECT_FALSE(AppendMenu(file, MF_POPUP, bar, "Loop"));
+  EXPECT_FALSE(InsertMenu(file, 0, MF_BYPOSITION | MF_POPUP, bar, "Loop"));
+  EXPECT_EQ(GetMenuItemCount(file), 5);
+  EXPECT_EQ(GetMenuState(bar, 4242, MF_BYCOMMAND), 0xFFFF);
 }
 
 TEST_F(MenuTest, ClickingTheBarDropsTheMenuAndAnItemPostsItsCommand) {
