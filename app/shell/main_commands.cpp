@@ -73,8 +73,11 @@ bool RunMainCommand(HWND window, WPARAM command) {
       PostQuitMessage(0);
       return true;
     case IDM_CDCOPY:
-      // The CD copy dialog is not part of this program yet.
+#if MORVELO_HAVE_CDCOPY
+      OpenDialog(window, "CdDumpDlg", DUMPDLGPROC);
+#else
       StopPlayer();
+#endif
       return true;
     case IDM_TIMEEXPAND:
 #if MORVELO_HAVE_PROCESSING_DIALOGS

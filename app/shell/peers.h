@@ -1,6 +1,7 @@
 // The parts of the program that are built beside the shell: the player
-// bar and the two processing dialogs. Until their files are in the tree
-// the shell builds without them.
+// bar, the two processing dialogs, the CD copy dialog, and the window
+// layer's dialogs, file dialogs and 3D look. Until their files are in the
+// tree the shell builds without them.
 #pragma once
 
 #include "platform/user.h"
@@ -18,6 +19,14 @@
 #define MORVELO_HAVE_PROCESSING_DIALOGS 1
 #else
 #define MORVELO_HAVE_PROCESSING_DIALOGS 0
+#endif
+
+#if __has_include("cdcopy/cdcopy.h") && __has_include("cdcopy/trackpos.h")
+#include "cdcopy/cdcopy.h"
+#include "cdcopy/trackpos.h"
+#define MORVELO_HAVE_CDCOPY 1
+#else
+#define MORVELO_HAVE_CDCOPY 0
 #endif
 
 #if __has_include("platform/user_dialogs.h")

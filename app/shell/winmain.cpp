@@ -92,8 +92,9 @@ int PASCAL MorveloMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
   Ctl3dRegister(instance);
   Ctl3dAutoSubclass(instance);
 #endif
-  // The track position control of the CD copy dialog registers here once
-  // that dialog is part of the program.
+#if MORVELO_HAVE_CDCOPY
+  RegisterTrackPosClass(instance);
+#endif
   REGISTERVELALL(instance);
   appInstance = instance;
   ShowSplash();
