@@ -45,16 +45,13 @@ bool InRange(UINT message, UINT first, UINT last) {
 
 bool TakePosted(HWND filter, UINT first, UINT last, bool remove, MSG* msg) {
   Queue& q = TheQueue();
-  std::unique_lock lock(q.mutex);
+  std::lock_guard lock(q.mutex);
   for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
     if (!InRange(it->message, first, last)) continue;
-    if (it->message != WM_QUIT && filter != 0) {
-      const HWND target = it->hwnd;
-      lock.unlock();
-      const bool match = FilterMatches(filter, target);
-      lock.lock();
-      if (!match) continue;
-    }
+    // The filter reads only the window tree, which other threads never
+    // touch, so it runs under the lock (a post from another thread may
+    // otherwise move the queue under the iterator).
+    if (it->message != WM_QUIT && filter != 0 && !FilterMatches(filter, it->hwnd)) continue;
     *msg = *it;
     if (remove) q.posted.erase(it);
     return true;

@@ -162,18 +162,26 @@ TEST_F(QueueTest, TimersComeAfterPaints) {
 
 TEST_F(QueueTest, PostingFromAnotherThreadLosesNothing) {
   const HWND w = Top();
+  const HWND other = Top();
   RunUntilIdle();
   constexpr int kPosts = 2000;
-  std::thread poster([w] {
-    for (int i = 0; i < kPosts; ++i) PostMessage(w, WM_USER + 7, static_cast<WPARAM>(i), 0);
+  std::thread poster([w, other] {
+    for (int i = 0; i < kPosts; ++i) {
+      PostMessage(other, WM_USER + 8, static_cast<WPARAM>(i), 0);
+      PostMessage(w, WM_USER + 7, static_cast<WPARAM>(i), 0);
+    }
   });
+  // Taking one window's messages scans past the other's while more come.
   std::vector<WPARAM> seen;
   MSG msg;
   for (int spins = 0; seen.size() < kPosts && spins < 10000000; ++spins)
-    while (PeekMessage(&msg, 0, WM_USER + 7, WM_USER + 7, PM_REMOVE)) seen.push_back(msg.wParam);
+    while (PeekMessage(&msg, w, 0, 0, PM_REMOVE)) seen.push_back(msg.wParam);
   poster.join();
   ASSERT_EQ(seen.size(), static_cast<size_t>(kPosts));
   for (int i = 0; i < kPosts; ++i) EXPECT_EQ(seen[static_cast<size_t>(i)], static_cast<WPARAM>(i));
+  int others = 0;
+  while (PeekMessage(&msg, other, WM_USER + 8, WM_USER + 8, PM_REMOVE)) ++others;
+  EXPECT_EQ(others, kPosts);
 }
 
 }  // namespace
