@@ -6,6 +6,9 @@
 #include "wm.h"
 
 namespace platform::user {
+
+bool RegisterStandardClass(LPCSTR name);
+
 namespace {
 
 struct Registry {
@@ -34,6 +37,8 @@ std::shared_ptr<WindowClass> FindClass(LPCSTR name, HINSTANCE instance) {
     if (!c->global && c->wc.hInstance == instance && SameName(*c, name)) return c;
   for (auto& c : all)
     if (c->global && SameName(*c, name)) return c;
+  // The standard control classes come into being when first asked for.
+  if (RegisterStandardClass(name)) return FindClass(name, instance);
   return nullptr;
 }
 

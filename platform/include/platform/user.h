@@ -6,6 +6,8 @@
 #pragma once
 
 #include "platform/msgbox.h"
+#include "platform/user_controls.h"
+#include "platform/user_dialogs.h"
 #include "platform/user_menu.h"
 #include "platform/user_messages.h"
 #include "platform/user_styles.h"
