@@ -72,11 +72,16 @@ bool Fetch(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
       if (TakePosted(filter, first, last, false, msg)) break;  // the event posted something
     }
     if (translated && TakePosted(filter, first, last, remove, msg)) return true;
-    Queue& q = TheQueue();
-    if (q.quit && InRange(WM_QUIT, first, last)) {
-      *msg = MSG{0, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, Now(), MousePosition()};
-      if (remove) q.quit = false;
-      return true;
+    if (InRange(WM_QUIT, first, last)) {
+      Queue& q = TheQueue();
+      std::unique_lock lock(q.mutex);
+      if (q.quit) {
+        const int code = q.quitCode;
+        if (remove) q.quit = false;
+        lock.unlock();
+        *msg = MSG{0, WM_QUIT, static_cast<WPARAM>(code), 0, Now(), MousePosition()};
+        return true;
+      }
     }
     if (InRange(WM_PAINT, first, last)) {
       if (HWND h = NextPaintWindow(filter)) {
