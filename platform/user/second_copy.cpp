@@ -182,17 +182,30 @@ void ServeConnection(int fd) {
   WriteAll(fd, request.reply + "\n");
 }
 
+class Socket {
+ public:
+  explicit Socket(int fd) : fd_(fd) {}
+  ~Socket() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 // Asks the other copy; empty when there is none or it does not answer.
 std::string Ask(const std::string& line) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return {};
+  const Socket s(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (s.fd() < 0) return {};
   socklen_t length = 0;
   const sockaddr_un address = SocketAddress(&length);
   std::string reply;
-  SetTimeouts(fd);
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 && WriteAll(fd, line + "\n"))
-    ReadLine(fd, &reply);
-  ::close(fd);
+  SetTimeouts(s.fd());
+  if (::connect(s.fd(), reinterpret_cast<const sockaddr*>(&address), length) == 0 && WriteAll(s.fd(), line + "\n"))
+    ReadLine(s.fd(), &reply);
   return reply;
 }
 
@@ -224,8 +237,8 @@ void StartServingOtherCopies() {
         if (errno == EINTR || errno == ECONNABORTED) continue;
         break;
       }
-      ServeConnection(client);
-      ::close(client);
+      const Socket connection(client);
+      ServeConnection(connection.fd());
     }
     ::close(fd);
   }).detach();
