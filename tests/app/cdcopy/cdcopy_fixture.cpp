@@ -41,6 +41,7 @@ void CdCopyTest::SetUp() {
   trackPosHeadX = 0;
   trackPosShiftHeld = 0;
   cdCurrentTrack = 1;
+  cdTickCounter = 0;
 }
 
 void CdCopyTest::TearDown() {

@@ -288,3 +288,51 @@ TEST_F(DumpDialogTest, SaveWritesA16BitFileAndTheBitsComeBackFromTheSettingsFile
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DumpDialogTest, FramesAndBarDuringAuditionWhereTheTemplatePutsThem) {
+  UseThreeTrackDisc();
+  Open();
+  Pick(IDC_CD_TRACKS, 1);
+  Press(IDC_CD_PLAY_TRACK);
+  RunFor(700);
+  struct Frame {
+    RECT units;
+  } frames[] = {{{5, 35, 118, 100}}, {{170, 125, 265, 165}}, {{5, 125, 165, 165}}};
+  for (const auto& f : frames) {
+    RECT r = f.units;
+    MapDialogRect(dialog, &r);
+    // Labels of the template cover parts of the top and left edges.
+    const int midY = (r.top + r.bottom) / 2;
+    EXPECT_EQ(ClientPixel(dialog, r.left + 2, r.bottom - 1), RGB(0, 0, 0)) << f.units.left << "," << f.units.top;
+    EXPECT_EQ(ClientPixel(dialog, r.right - 1, midY), RGB(0, 0, 0)) << f.units.left << "," << f.units.top;
+    EXPECT_NE(ClientPixel(dialog, r.right, midY), RGB(0, 0, 0)) << f.units.left << "," << f.units.top;
+  }
+  // Track 2 fills the bar: red from its left end; the head line inside.
+  RECT bar;
+  GetClientRect(trackPosWindow, &bar);
+  EXPECT_EQ(ClientPixel(trackPosWindow, TRACKPOS_MARGIN + 1, bar.bottom / 2), RGB(255, 0, 0));
+  EXPECT_GT(trackPosHeadX, 0);
+  EXPECT_EQ(ClientPixel(trackPosWindow, trackPosHeadX + TRACKPOS_MARGIN, bar.bottom / 2), RGB(0, 0, 0));
+  EXPECT_NE(Text(IDC_CD_POSITION), "0:00.00");
+  Snapshot("cdcopy_audition.png");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DumpDialogTest, TrackListIsReadAgainEveryEightSeconds) {
+  UseThreeTrackDisc();
+  Open();
+  Pick(IDC_CD_TRACKS, 2);
+  UseSilentDisc({0, 750}, 1500);
+  RunFor(7850);
+  EXPECT_EQ(Items(IDC_CD_TRACKS).size(), 3u);
+  RunFor(300);
+  EXPECT_EQ(Items(IDC_CD_TRACKS), (std::vector<std::string>{" 1    0:02.00    0:10.00", " 2    0:12.00    0:10.00"}));
+  EXPECT_EQ(Selection(IDC_CD_TRACKS), -1) << "track 3 is not on the new disc";
+}
+
+}  // namespace
