@@ -1,0 +1,178 @@
+// TIMEDLGSETPROC: picks the ratio (typed, from a preset, or one percent at a
+// time) and the quality mode, saves both, and expands the current file.
+#include "processing/time_dialog.h"
+
+#include <cstdlib>
+
+#include "platform/kernel.h"
+#include "platform/msgbox.h"
+#include "platform/user.h"
+#include "platform/user_controls.h"
+#include "platform/user_dialogs.h"
+#include "processing/timeexpand.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "velkat10/velkat10.h"
+
+namespace {
+
+constexpr const char* kRatioPresets[] = {"110%", "120%", "130%", "150%", "170%",
+                                         "200%", "250%", "300%", "400%"};
+constexpr const char* kQualityModes[] = {"    fast-low",  "    medium",  "    slow-precise",
+                                         "snd fast-low",  "snd medium",  "snd slow-precise",
+                                         "time fast-low", "time medium", "time slow-precise"};
+
+// The ratio field's leading decimal number, within 16 bits.
+INT16 ReadRatio(HWND dialog) {
+  char text[20];
+  GetDlgItemText(dialog, IDC_TIME_RATIO, text, sizeof text);
+  const long v = std::strtol(text, nullptr, 10);
+  return static_cast<INT16>(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
+}
+
+void WriteRatio(HWND dialog, int ratio) {
+  char text[24];
+  wsprintf(text, "%d%%", ratio);
+  SetDlgItemText(dialog, IDC_TIME_RATIO, text);
+}
+
+void Initialise(HWND dialog) {
+  WriteRatio(dialog, settings.timeExpandRatio);
+  for (const char* preset : kRatioPresets)
+    SendDlgItemMessage(dialog, IDC_TIME_RATIO_PRESETS, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(preset));
+  for (const char* mode : kQualityModes)
+    SendDlgItemMessage(dialog, IDC_TIME_QUALITY, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(mode));
+  const INT16 quality = settings.timeExpandQuality;
+  SendDlgItemMessage(dialog, IDC_TIME_QUALITY, CB_SETCURSEL, quality >= 0 && quality <= 8 ? quality : -1, 0);
+  SendDlgItemMessage(dialog, IDC_TIME_RATIO_PRESETS, CB_SETCURSEL, 0, 0);
+  CENTERDLG(dialog);
+}
+
+void TakePreset(HWND dialog) {
+  const LRESULT index = SendDlgItemMessage(dialog, IDC_TIME_RATIO_PRESETS, CB_GETCURSEL, 0, 0);
+  if (index == CB_ERR) return;
+  char text[32];
+  SendDlgItemMessage(dialog, IDC_TIME_RATIO_PRESETS, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                     reinterpret_cast<LPARAM>(text));
+  WriteRatio(dialog, static_cast<int>(std::strtol(text, nullptr, 10)));
+}
+
+bool SameFile(LPCSTR a, LPCSTR b) {
+  OFSTRUCT first{}, second{};
+  if (OpenFile(a, &first, OF_PARSE) == HFILE_ERROR || OpenFile(b, &second, OF_PARSE) == HFILE_ERROR)
+    return lstrcmpi(a, b) == 0;
+  return lstrcmpi(first.szPathName, second.szPathName) == 0;
+}
+
+// Copies the file byte for byte; false (nothing left behind) when it cannot.
+bool CopyWholeFile(LPCSTR from, LPCSTR to) {
+  const HFILE in = _lopen(from, OF_READ);
+  if (in == HFILE_ERROR) return false;
+  const HFILE out = _lcreat(to, 0);
+  if (out == HFILE_ERROR) {
+    _lclose(in);
+    return false;
+  }
+  static char buffer[32768];
+  bool ok = true;
+  for (;;) {
+    const UINT got = _lread(in, buffer, sizeof buffer);
+    if (got == static_cast<UINT>(HFILE_ERROR)) {
+      ok = false;
+      break;
+    }
+    if (got == 0) break;
+    if (_lwrite(out, buffer, got) != got) {
+      ok = false;
+      break;
+    }
+  }
+  _lclose(in);
+  _lclose(out);
+  if (!ok) {
+    OFSTRUCT info{};
+    OpenFile(to, &info, OF_DELETE);
+  }
+  return ok;
+}
+
+// The engine must never read the file it writes: when the current file is
+// the output already (an expansion of an expansion), it reads a copy.
+void ExpandCurrentFile(HWND dialog, INT16 ratio) {
+  if (!SameFile(currentFilePath, kExpandedFile)) {
+    TimeExpandFile(dialog, kExpandedFile, currentFilePath, ratio);
+    return;
+  }
+  if (!CopyWholeFile(currentFilePath, kExpandSourceCopy)) {
+    MessageBox(dialog, "Failed to copy the current file for the expansion.", "Time expansion",
+               MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  TimeExpandFile(dialog, kExpandedFile, kExpandSourceCopy, ratio);
+  OFSTRUCT info{};
+  OpenFile(kExpandSourceCopy, &info, OF_DELETE);
+}
+
+void DoIt(HWND dialog) {
+  const INT16 ratio = ReadRatio(dialog);
+  // The engine stretches by ratio/100; nothing comes of 0 or less.
+  if (ratio <= 0) {
+    MessageBox(dialog, "The ratio must be above 0%.", "Time expansion", MB_OK | MB_ICONEXCLAMATION);
+    SetFocus(GetDlgItem(dialog, IDC_TIME_RATIO));
+    return;
+  }
+  const LRESULT quality = SendDlgItemMessage(dialog, IDC_TIME_QUALITY, CB_GETCURSEL, 0, 0);
+  settings.timeExpandQuality = static_cast<INT16>(quality == CB_ERR ? -1 : quality);
+  SelectQualityMode(static_cast<UINT>(settings.timeExpandQuality));
+  settings.timeExpandRatio = ratio;
+  WriteSettings();
+  ExpandCurrentFile(dialog, ratio);
+  lstrcpy(currentFilePath, kExpandedFile);
+  LoadCurrentFile();
+  EndDialog(dialog, 1);
+}
+
+void Paint(HWND dialog) {
+  PAINTSTRUCT ps;
+  const HDC dc = BeginPaint(dialog, &ps);
+  RECT client;
+  GetClientRect(dialog, &client);
+  SETBKGND(dc, &client);
+  EndPaint(dialog, &ps);
+}
+
+}  // namespace
+
+BOOL CALLBACK TIMEDLGSETPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      Initialise(dialog);
+      return TRUE;
+    case WM_PAINT:
+      Paint(dialog);
+      return TRUE;
+    case WM_COMMAND:
+      switch (wParam) {
+        case IDC_TIME_RATIO_PRESETS:
+          if (HIWORD(lParam) == CBN_SELCHANGE) TakePreset(dialog);
+          return TRUE;
+        case IDC_TIME_LESS:
+        case IDC_TIME_MORE:
+          WriteRatio(dialog, ReadRatio(dialog) + (wParam == IDC_TIME_MORE ? 1 : -1));
+          return TRUE;
+        case IDC_TIME_HELP:
+          ShowHelpTopic(dialog, "Time-Expansion");
+          return TRUE;
+        case IDCANCEL:
+          EndDialog(dialog, 1);
+          return TRUE;
+        case IDOK:
+          DoIt(dialog);
+          return TRUE;
+        default:
+          return FALSE;
+      }
+    default:
+      return FALSE;
+  }
+}

@@ -1,0 +1,164 @@
+// PLAYERWNDPROC: the bar's window, its children and its commands. The timer
+// work (time display, play cursor, Cycle pauses) is in player_timer.cpp.
+#include "wave/player.h"
+
+#include "platform/gdi.h"
+#include "platform/mmsystem.h"
+#include "platform/msgbox.h"
+#include "platform/user.h"
+#include "shell/shell.h"
+#include "velkat10/velkat10.h"
+#include "wave/current_wave.h"
+#include "wave/playback.h"
+
+PlayerState player = {0, 0, 2000, 0, 0};
+
+void PlayerTimer(HWND window);
+
+namespace {
+
+struct ChildSpec {
+  int id;
+  const char* className;
+  const char* text;
+  int x, y, width, height;
+  DWORD style;
+};
+
+constexpr ChildSpec kChildren[] = {
+    {IDC_PLAYER_PLAY, "VelBut", "Play", 2, 2, 48, 32, BUTTEXT_OUTPRESS | BUT_NORMALBOX},
+    {IDC_PLAYER_STOP, "VelBut", "Stop", 54, 2, 48, 32, BUTTEXT_IMPRESS | BUT_NORMALBOX},
+    {IDC_PLAYER_CYCLE, "VelBut", "Cycle", 106, 2, 48, 32, BUTTEXT_FLAT | BUT_NORMALBOX},
+    {IDC_PLAYER_TIME, "VelText", "-", 158, 2, 48, 32, 0x8b05},
+    {IDC_PLAYER_PAUSE, "edit", "4000", 210, 6, 48, 24, WS_BORDER},
+};
+
+void CreateChildren(HWND window) {
+  const HINSTANCE instance = static_cast<HINSTANCE>(GetWindowWord(window, GWW_HINSTANCE));
+  for (const ChildSpec& child : kChildren) {
+    CreateWindow(child.className, child.text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | child.style, child.x, child.y,
+                 child.width, child.height, window, static_cast<HMENU>(child.id),
+                 instance, nullptr);
+  }
+  char text[16];
+  wsprintf(text, "%d", static_cast<int>(player.pause));
+  SetDlgItemText(window, IDC_PLAYER_PAUSE, text);
+}
+
+void SetPressed(HWND window, int id, bool pressed) {
+  const HWND button = GetDlgItem(window, id);
+  if (!button) return;
+  const LONG style = GetWindowLong(button, GWL_STYLE);
+  const LONG wanted = pressed ? (style | BUT_ALWAYSPRESSED) : (style & ~static_cast<LONG>(BUT_ALWAYSPRESSED));
+  if (wanted != style) SetWindowLong(button, GWL_STYLE, wanted);
+  InvalidateRect(button, nullptr, TRUE);
+}
+
+void UpdateButtons(HWND window) {
+  SetPressed(window, IDC_PLAYER_PLAY, player.playing == 1);
+  SetPressed(window, IDC_PLAYER_STOP, player.playing == 0);
+}
+
+void Paint(HWND window) {
+  PAINTSTRUCT ps;
+  const HDC dc = BeginPaint(window, &ps);
+  RECT client;
+  GetClientRect(window, &client);
+  SETBKGND(dc, &client);
+  EndPaint(window, &ps);
+}
+
+void Command(HWND window, WPARAM id) {
+  switch (id) {
+    case IDC_PLAYER_PLAY:
+      if (!CurrentWave.loaded) return;
+      // The start counts as a restart: a refused start in Cycle mode is
+      // tried again after one pause, not at the next tick.
+      player.endTime = timeGetTime();
+      StartPlayback(window, &CurrentWave);
+      player.playing = 1;
+      UpdateButtons(window);
+      return;
+    case IDC_PLAYER_STOP:
+      player.playing = 0;
+      StopPlayback();
+      UpdateButtons(window);
+      return;
+    case IDC_PLAYER_CYCLE:
+      player.single = !player.single;
+      SetDlgItemText(window, IDC_PLAYER_CYCLE, player.single ? "Single" : "Cycle");
+      return;
+    default:
+      return;
+  }
+}
+
+void PlaybackDone(HWND window) {
+  FinishPlayback();
+  player.endTime = timeGetTime();
+  if (player.single == 1) {
+    player.playing = 0;
+    UpdateButtons(window);
+  }
+}
+
+}  // namespace
+
+WORD RegisterPlayerClass(HINSTANCE instance) {
+  WNDCLASS wc{};
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = PLAYERWNDPROC;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursor(0, IDC_ARROW);
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+  wc.lpszClassName = kPlayerClass;
+  if (!RegisterClass(&wc)) {
+    MessageBox(0, "RegClassErr", "Error", MB_ICONSTOP);
+    return 0;
+  }
+  return 1;
+}
+
+void PlacePlayerBar(HWND mainWindow) {
+  if (!playerBar) {
+    const HINSTANCE instance = static_cast<HINSTANCE>(GetWindowWord(mainWindow, GWW_HINSTANCE));
+    playerBar = CreateWindow(kPlayerClass, "Player", WS_CHILD, 0, 0, 0, 0, mainWindow, 0, instance, nullptr);
+  }
+  RECT client;
+  GetClientRect(mainWindow, &client);
+  MoveWindow(playerBar, 0, client.bottom - PLAYER_BAR_HEIGHT, client.right, PLAYER_BAR_HEIGHT, TRUE);
+  ShowWindow(playerBar, SW_SHOW);
+}
+
+void RequestPlayerStop(void) {
+  if (playerBar) PostMessage(playerBar, WM_COMMAND, IDC_PLAYER_STOP, 0);
+}
+
+LRESULT CALLBACK PLAYERWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      SetTimer(window, PLAYER_TIMER_ID, PLAYER_TIMER_PERIOD, nullptr);
+      CreateChildren(window);
+      return 0;
+    case WM_DESTROY:
+      KillTimer(window, PLAYER_TIMER_ID);
+      return 0;
+    case WM_PAINT:
+      Paint(window);
+      return 0;
+    case WM_COMMAND:
+      Command(window, wParam);
+      return 0;
+    case MM_WOM_DONE:
+      PlaybackDone(window);
+      return 0;
+    case MM_WOM_OPEN:
+    case MM_WOM_CLOSE:
+      return 0;
+    case WM_TIMER:
+      if (wParam == PLAYER_TIMER_ID) PlayerTimer(window);
+      return 0;
+    default:
+      return DefWindowProc(window, message, wParam, lParam);
+  }
+}
