@@ -60,10 +60,14 @@ HACCEL OpenMainWindow(void) {
 int RunMessageLoop(HACCEL accelerators) {
   MSG msg;
   while (GetMessage(&msg, 0, 0, 0)) {
+    // The keys of the menu come first: the player bar's dialog keyboard
+    // takes every key of its controls, and a click on Play leaves the focus
+    // there, which would make F1 to F8 and Ctrl+O, S, A dead until the user
+    // clicks into the view.
+    if (TranslateAccelerator(mainWindow, accelerators, &msg)) continue;
 #if MORVELO_HAVE_DIALOGS
     if (playerBar && IsDialogMessage(playerBar, &msg)) continue;
 #endif
-    if (TranslateAccelerator(mainWindow, accelerators, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessage(&msg);
   }

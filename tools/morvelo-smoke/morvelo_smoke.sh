@@ -43,6 +43,9 @@ width=1024
 height=768
 scale=1
 INI
+# The settings a user left: time expansion to 200 %.
+mkdir -p "$root/drive_c/WINDOWS"
+printf '[TimeExpandSettings]\r\nRatio=200\r\nQuality=4\r\n' > "$root/drive_c/WINDOWS/MORVELO.INI"
 
 # Xvfb picks a free display and tells its number on the pipe.
 exec 3<> <(:)
@@ -94,7 +97,7 @@ sleep 1.5
 shot playing
 alive
 
-# Time expansion with its defaults, the filter dialog looked at and left.
+# Time expansion to 200 %, the filter dialog looked at and left.
 keys F6
 sleep 1
 shot time-expansion
