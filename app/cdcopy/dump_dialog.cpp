@@ -66,11 +66,13 @@ void Tick(HWND dialog) {
   }
   DiscTimeText(position, text);
   SetText(dialog, IDC_CD_POSITION, text);
+  // At or past: ticks without a disc count too, and a disc put in then is
+  // read at the first good tick.
   if (cdTickCounter >= CDDUMP_TRACK_REFRESH_TICKS) {
     RefreshTrackList(dialog);
     cdTickCounter = 0;
   }
-  PostMessage(trackPosWindow, TPM_POSITION, 0, position);
+  if (trackPosWindow) PostMessage(trackPosWindow, TPM_POSITION, 0, position);
 }
 
 void Play(LONG start, LONG count) {

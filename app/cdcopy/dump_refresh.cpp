@@ -25,7 +25,7 @@ void Refresh(HWND dialog, bool rewriteEdits) {
   wsprintf(text, "%ld kb",
            CopySizeKb(length, settings.cdCopyBits, settings.cdCopyRate, settings.cdCopyChannelMode));
   SetText(dialog, IDC_CD_SIZE, text);
-  PostMessage(trackPosWindow, TPM_POSITION, 1, 0);
+  if (trackPosWindow) PostMessage(trackPosWindow, TPM_POSITION, 1, 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "cdcopy/cdcopy.h"
 #include "cdcopy/trackpos.h"
+#include "platform/dpmi.h"
 #include "shell/file_dialogs.h"
 #include "shell/settings.h"
 #include "velkat10/velkat10.h"
@@ -48,6 +49,7 @@ void CdCopyTest::TearDown() {
   platform::mscdex::SetRequestObserver(nullptr);
   platform::mscdex::SetClock(nullptr);
   platform::mscdex::SetSource({platform::mscdex::SourceKind::None, "", {}});
+  platform::dpmi::SetFreeBytes(platform::dpmi::kDefaultFree);
   settings = savedSettings;
   cdAskSaveFileName = AskSaveFileName;
   GuiTest::TearDown();

@@ -10,6 +10,7 @@
 #include "cdcopy/cdcopy.h"
 #include "cdcopy/trackpos.h"
 #include "cdcopy_fixture.h"
+#include "platform/dpmi.h"
 #include "platform/user.h"
 #include "platform/user_controls.h"
 #include "platform/user_dialogs.h"
@@ -256,6 +257,17 @@ TEST_F(DumpDialogTest, NoDiscShowsErr2TenTimesASecondAndAnEmptyList) {
   EXPECT_EQ(Text(IDC_CD_POSITION), "Err:2");
   Press(IDC_CD_PLAY_TRACK);
   EXPECT_TRUE(TakePlays().empty()) << "no track to play";
+}
+
+TEST_F(DumpDialogTest, PositionQueryThatCannotRunShowsNoPosition) {
+  UseThreeTrackDisc();
+  Open();
+  RunFor(100);
+  EXPECT_EQ(Text(IDC_CD_POSITION), "   0:02.00");
+  platform::dpmi::SetFreeBytes(0);
+  RunFor(100);
+  platform::dpmi::SetFreeBytes(platform::dpmi::kDefaultFree);
+  EXPECT_EQ(Text(IDC_CD_POSITION), "--:--.--");
 }
 
 TEST_F(DumpDialogTest, SaveWritesA16BitFileAndTheBitsComeBackFromTheSettingsFile) {
