@@ -1,0 +1,149 @@
+// The time expansion dialog: its fields and lists, the preset and the
+// one-percent buttons, and the expansion into "UNTITLED.WAV".
+#include "processing/time_dialog.h"
+
+#include <filesystem>
+
+#include "dialog_fixture.h"
+#include "processing/timeexpand.h"
+
+namespace {
+
+using morvelo::test::ProcessingDialogTest;
+
+class TimeDialog : public ProcessingDialogTest {
+ protected:
+  void SetUp() override {
+    ProcessingDialogTest::SetUp();
+    settings.timeExpandRatio = 150;
+    settings.timeExpandQuality = 4;
+  }
+  void LoadTone(size_t samples) {
+    lstrcpy(currentFilePath, WriteWave("in.wav", 1, 8, 22050, Tone(samples)).c_str());
+    ASSERT_EQ(LoadCurrentFile(), 1);
+  }
+  static std::vector<uint8_t> Samples() {
+    return std::vector<uint8_t>(CurrentWave.samples, CurrentWave.samples + CurrentWave.sampleLength);
+  }
+  // What the engine makes of `input` on its own, with the mode in force.
+  std::vector<uint8_t> Expanded(const std::string& input, INT16 ratio) {
+    const std::string output = Path("reference.wav");
+    EXPECT_EQ(TimeExpandFile(0, output.c_str(), input.c_str(), ratio), 1);
+    WaveRecord wave{};
+    if (LoadWaveFile(output.c_str(), &wave) != 1) return {};
+    std::vector<uint8_t> samples(wave.samples, wave.samples + wave.sampleLength);
+    ReleaseWave(&wave);
+    return samples;
+  }
+};
+
+TEST_F(TimeDialog, StartsFromTheSettings) {
+  const struct {
+    INT16 quality;
+    LRESULT selected;
+  } cases[] = {{4, 4}, {0, 0}, {8, 8}, {-1, CB_ERR}, {9, CB_ERR}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.quality);
+    settings.timeExpandQuality = c.quality;
+    Open("TimeStretchDlg", TIMEDLGSETPROC);
+    EXPECT_EQ(Text(IDC_TIME_RATIO), "150%");
+    EXPECT_EQ(Selected(IDC_TIME_QUALITY), c.selected);
+    EXPECT_EQ(Selected(IDC_TIME_RATIO_PRESETS), 0);
+    EXPECT_EQ(SendDlgItemMessage(dialog, IDC_TIME_RATIO_PRESETS, CB_GETCOUNT, 0, 0), 9);
+    EXPECT_EQ(Entry(IDC_TIME_RATIO_PRESETS, 8), "400%");
+    EXPECT_EQ(Entry(IDC_TIME_QUALITY, 0), "    fast-low");
+    EXPECT_EQ(Entry(IDC_TIME_QUALITY, 8), "time slow-precise");
+    DestroyWindow(dialog);
+  }
+}
+
+TEST_F(TimeDialog, PresetAndOnePercentButtons) {
+  Open("TimeStretchDlg", TIMEDLGSETPROC);
+  Choose(IDC_TIME_RATIO_PRESETS, 6);
+  EXPECT_EQ(Text(IDC_TIME_RATIO), "250%");
+  Press(IDC_TIME_MORE);
+  EXPECT_EQ(Text(IDC_TIME_RATIO), "251%");
+  Press(IDC_TIME_LESS);
+  Press(IDC_TIME_LESS);
+  EXPECT_EQ(Text(IDC_TIME_RATIO), "249%");
+  SetDlgItemText(dialog, IDC_TIME_RATIO, "abc");
+  Press(IDC_TIME_MORE);
+  EXPECT_EQ(Text(IDC_TIME_RATIO), "1%");
+  EXPECT_EQ(settings.timeExpandRatio, 150) << "only Do it stores the ratio";
+}
+
+TEST_F(TimeDialog, DoItExpandsIntoUntitledAndLoadsIt) {
+  LoadTone(22050);
+  const std::string input = currentFilePath;
+  Open("TimeStretchDlg", TIMEDLGSETPROC);
+  Choose(IDC_TIME_RATIO_PRESETS, 5);  // 200%
+  Choose(IDC_TIME_QUALITY, 1);
+  Press(IDOK);
+  EXPECT_TRUE(Ended());
+  EXPECT_STREQ(currentFilePath, kExpandedFile);
+  EXPECT_EQ(settings.timeExpandRatio, 200);
+  EXPECT_EQ(settings.timeExpandQuality, 1);
+  EXPECT_NE(IniText().find("Ratio=200"), std::string::npos);
+  ASSERT_EQ(CurrentWave.loaded, 1);
+  const std::vector<uint8_t> once = Samples();
+  EXPECT_EQ(once, Expanded(input, 200));
+  EXPECT_GT(once.size(), 40000u);
+
+  // Expanding the result again reads a copy of it, never the file being
+  // written, and leaves no copy behind.
+  const std::string first = WriteWave("first.wav", 1, 8, 22050, once);
+  Open("TimeStretchDlg", TIMEDLGSETPROC);
+  Choose(IDC_TIME_RATIO_PRESETS, 3);  // 150%
+  Press(IDOK);
+  ASSERT_EQ(CurrentWave.loaded, 1);
+  EXPECT_EQ(Samples(), Expanded(first, 150));
+  EXPECT_GT(Samples().size(), once.size() * 14 / 10);
+  OFSTRUCT info{};
+  EXPECT_EQ(OpenFile(kExpandSourceCopy, &info, OF_EXIST), HFILE_ERROR);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(TimeDialog, RatiosOfZeroOrLessAreRefused) {
+  LoadTone(2205);
+  const std::string kept = currentFilePath;
+  for (const char* ratio : {"0%", "-20%", "abc"}) {
+    SCOPED_TRACE(ratio);
+    const size_t before = Boxes().size();
+    Open("TimeStretchDlg", TIMEDLGSETPROC);
+    SetDlgItemText(dialog, IDC_TIME_RATIO, ratio);
+    Press(IDOK);
+    ASSERT_EQ(Boxes().size(), before + 1);
+    EXPECT_EQ(Boxes().back().text, "The ratio must be above 0%.");
+    EXPECT_FALSE(Ended());
+    EXPECT_EQ(settings.timeExpandRatio, 150);
+    EXPECT_EQ(currentFilePath, kept);
+    DestroyWindow(dialog);
+  }
+}
+
+TEST_F(TimeDialog, NoQualitySelectedKeepsTheFrameLength) {
+  LoadTone(4410);
+  SelectQualityMode(3);
+  settings.timeExpandQuality = -1;
+  Open("TimeStretchDlg", TIMEDLGSETPROC);
+  Press(IDOK);
+  EXPECT_EQ(settings.timeExpandQuality, -1);
+  EXPECT_EQ(TimeExpandFrameLength(), 2000);
+  EXPECT_TRUE(Ended());
+}
+
+TEST_F(TimeDialog, CancelChangesNothing) {
+  LoadTone(2205);
+  const std::string kept = currentFilePath;
+  Open("TimeStretchDlg", TIMEDLGSETPROC);
+  Choose(IDC_TIME_RATIO_PRESETS, 8);
+  Choose(IDC_TIME_QUALITY, 0);
+  Press(IDCANCEL);
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(settings.timeExpandRatio, 150);
+  EXPECT_EQ(settings.timeExpandQuality, 4);
+  EXPECT_EQ(currentFilePath, kept);
+  EXPECT_EQ(IniText().find("Ratio=400"), std::string::npos);
+}
+
+}  // namespace
