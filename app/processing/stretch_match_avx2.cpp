@@ -11,6 +11,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace stretch::detail {
@@ -160,6 +161,28 @@ __attribute__((target("avx2"))) Masks AtLeast(const uint16_t* sums, const uint32
   return masks;
 }
 
+// The walk over eight offsets from their skip bits: which of them it visits
+// and how far it gets (8 to 12 offsets on).
+struct WalkStep {
+  uint8_t visited;
+  uint8_t advance;
+};
+
+constexpr std::array<WalkStep, 256> MakeWalk() {
+  std::array<WalkStep, 256> table{};
+  for (int bits = 0; bits < 256; ++bits) {
+    int p = 0, visited = 0;
+    while (p < 8) {
+      visited |= 1 << p;
+      p += ((bits >> p) & 1) ? 5 : 1;
+    }
+    table[bits] = {static_cast<uint8_t>(visited), static_cast<uint8_t>(p)};
+  }
+  return table;
+}
+
+constexpr std::array<WalkStep, 256> kWalk = MakeWalk();
+
 // The skipping rule over the sums of one chunk at a time. Its comparisons
 // of D (D < minimum, D > maximum, D in the upper third) are moved onto the
 // sums, so a chunk becomes two bit masks and the walk over the offsets
@@ -194,6 +217,14 @@ class Search {
       uint64_t skip, event;
       Classify(sums, mayskip, skip, event);
       while (b < end) {
+        // Eight offsets at a time while none of those visited is an event.
+        if (b + 8 <= end) {
+          const WalkStep step = kWalk[(skip >> b) & 0xFF];
+          if (((uint64_t{step.visited} << b) & event) == 0) {
+            b += step.advance;
+            continue;
+          }
+        }
         if ((event >> b) & 1) {
           Update(first + b, sums[b]);
           if (minimum_ == 0) break;
