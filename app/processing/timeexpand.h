@@ -17,7 +17,8 @@ INT16 TimeExpandModeGrade();
 
 // Stretches inputPath into outputPath by ratio percent (200 doubles the
 // length). Returns 1 when an output file was produced, also after a user
-// break; 0 when nothing was produced. Shows its failures in message boxes.
+// break; 0 when the ratio was refused, a file could not be opened or the
+// output could not be written. Shows its failures in message boxes.
 int TimeExpandFile(HWND owner, LPCSTR outputPath, LPCSTR inputPath, INT16 ratio);
 
 // The offset 0..range-1 at which block best matches reference over length
