@@ -139,8 +139,6 @@ void SetAppActive(bool active) {
 
 void ResetFocus() { State() = FocusState{}; }
 
-bool AppActive() { return State().appActive; }
-
 }  // namespace platform::user
 
 using namespace platform;

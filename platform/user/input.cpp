@@ -10,7 +10,6 @@ namespace platform::user {
 
 Window* DeepestWindowAt(POINT p);
 UINT DoubleClickTime();
-bool AppActive();
 
 namespace {
 
@@ -47,7 +46,6 @@ struct InputState {
   LastClick click;
   std::array<TypedChars, 256> typed;
   uint8_t nextSlot = 0;
-  HCURSOR cursor = 0;
 };
 
 InputState& State() {
@@ -322,7 +320,6 @@ void ResetInput() {
   s.keys.fill(0);
   s.async.fill(0);
   s.click = LastClick{};
-  s.cursor = 0;
 }
 
 std::string TypedCharsFor(const MSG* msg) {
