@@ -6,6 +6,7 @@
 
 #include "dialog_fixture.h"
 #include "processing/timeexpand.h"
+#include "shell/commands.h"
 
 namespace {
 
@@ -144,6 +145,28 @@ TEST_F(TimeDialog, CancelChangesNothing) {
   EXPECT_EQ(settings.timeExpandQuality, 4);
   EXPECT_EQ(currentFilePath, kept);
   EXPECT_EQ(IniText().find("Ratio=400"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Time Expand in the main window: the player is asked to stop, the modal dialog
+// runs on the keyboard alone, and its result becomes the current sound.
+TEST_F(TimeDialog, FromTheMainWindowByKeyboard) {
+  LoadTone(11025);
+  SelectQualityMode(0);
+  settings.timeExpandQuality = 0;
+  // The command F6 stands for (the test's loop has no accelerators).
+  PostMessage(mainWindow, WM_COMMAND, IDM_TIMEEXPAND, 0);
+  for (int i = 0; i < 4; ++i) Key(VK_TAB);  // Do it, Cancel, Help, "<" to ">"
+  Key(VK_SPACE);
+  Chord({VK_MENU, 'D'});
+  RunFor(500);
+  EXPECT_EQ(settings.timeExpandRatio, 151);
+  EXPECT_STREQ(currentFilePath, kExpandedFile);
+  EXPECT_EQ(CurrentWave.loaded, 1);
+  EXPECT_GT(CurrentWave.sampleLength, 11025u);
 }
 
 }  // namespace
