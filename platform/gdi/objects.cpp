@@ -83,8 +83,11 @@ HGDIOBJ AddObject(Entry entry) {
     size_t h = t.next;
     t.next = t.next + 1 >= kSlots ? 1 : t.next + 1;
     if (!t.slots[h]) {
+      // Stock objects are made on first use and live for the process: they
+      // are not counted, so a count taken before and after some work shows
+      // only what that work left behind.
+      if (!entry.stock) ++t.live;
       t.slots[h] = std::make_unique<Entry>(std::move(entry));
-      ++t.live;
       return static_cast<HGDIOBJ>(h);
     }
   }
@@ -99,8 +102,8 @@ Entry* Lookup(HGDIOBJ handle) {
 void RemoveObject(HGDIOBJ handle) {
   auto& slot = TheTable().slots[handle];
   if (slot) {
+    if (!slot->stock) --TheTable().live;
     slot.reset();
-    --TheTable().live;
   }
 }
 

@@ -35,7 +35,8 @@ bool IsMonochromeBitmap(HBITMAP bitmap);
 void SetScreenSurface(Surface* screen);
 Surface* ScreenSurface();
 
-// Live GDI objects of every kind (DCs included), for leak checks in tests.
+// Live GDI objects of every kind (DCs included, stock objects not), for
+// leak checks in tests.
 int LiveGdiObjectCount();
 
 // Test hook: the next `count` bitmap creations fail (return 0), as on a
