@@ -54,8 +54,12 @@ xvfb_pid=$!
 read -r -t 10 number <&3 || fail "Xvfb did not start"
 export DISPLAY=":$number"
 
-# The program starts in its own folder, where DEFAULT.WAV is.
-(cd "$bin" && MORVELO_ROOT="$root" exec ./morvelo) >"$work/program.log" 2>&1 &
+# The program starts in a folder of its own with the demo sound, so that
+# what it writes there (UNTITLED.WAV) stays out of the build.
+run="$work/run"
+mkdir -p "$run"
+cp "$bin/DEFAULT.WAV" "$run/"
+(cd "$run" && MORVELO_ROOT="$root" exec "$bin/morvelo") >"$work/program.log" 2>&1 &
 program_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" 2>/dev/null | head -1)
 [ -n "$window" ] || fail "no window appeared"
@@ -76,7 +80,7 @@ keys Return
 sleep 1
 alive
 
-# Open: the dialog proposes DEFAULT.WAV in the program's folder.
+# Open: the dialog proposes DEFAULT.WAV in the folder the program started in.
 keys ctrl+o
 sleep 1
 shot open-dialog
