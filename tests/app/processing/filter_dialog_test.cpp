@@ -4,6 +4,7 @@
 
 #include "dialog_fixture.h"
 #include "processing/filter.h"
+#include "shell/commands.h"
 
 namespace {
 
@@ -115,6 +116,31 @@ TEST_F(FilterDialog, CancelChangesNothing) {
   EXPECT_EQ(settings.filterLowEdge, 100);
   EXPECT_EQ(settings.filterHighEdge, 1000);
   EXPECT_EQ(Samples(), original);
+}
+
+}  // namespace
+
+namespace {
+
+class FilterCommand : public ProcessingDialogTest {};
+
+// Band Pass Filter in the main window: the modal dialog, a preset picked
+// with the keyboard, Do it, and the sound filtered in memory.
+TEST_F(FilterCommand, FromTheMainWindowByKeyboard) {
+  const std::vector<uint8_t> original = Tone(11025);
+  HoldSound(original);
+  settings.filterLowEdge = 100;
+  settings.filterHighEdge = 1000;
+  // The command F7 stands for (the test's loop has no accelerators).
+  PostMessage(mainWindow, WM_COMMAND, IDM_FILTER, 0);
+  Chord({VK_MENU, 'D'});
+  RunFor(500);
+  EXPECT_EQ(settings.filterLowEdge, 100);
+  EXPECT_EQ(settings.filterHighEdge, 1000);
+  std::vector<uint8_t> expected = original;
+  BandPassFilter(0, expected.data(), static_cast<LONG>(expected.size()), 100, 1000, 22050);
+  EXPECT_EQ(std::vector<uint8_t>(CurrentWave.samples, CurrentWave.samples + CurrentWave.sampleLength), expected);
+  EXPECT_NE(expected, original);
 }
 
 }  // namespace
