@@ -65,6 +65,8 @@ TEST_F(LibraryModule, FreeResourcesBoxNamesTheThreeHeaps) {
   EXPECT_EQ(Boxes()[0].caption, "Debug system resources");
   EXPECT_EQ(Boxes()[0].type, MB_SYSTEMMODAL | MB_ICONHAND);
   EXPECT_EQ(Boxes()[0].owner, 0);
+  // The layer reports its tables' free share, nearly all of it in a test.
+  EXPECT_NE(Boxes()[0].text.find("GDI heap: 99% free"), std::string::npos) << Boxes()[0].text;
 }
 
 }  // namespace

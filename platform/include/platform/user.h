@@ -249,6 +249,15 @@ BOOL WINAPI KillTimer(HWND window, UINT id);
 DWORD WINAPI GetTickCount();
 DWORD WINAPI GetCurrentTime();
 
+// ---- Free resources ---------------------------------------------------------------------------
+
+constexpr UINT GFSR_SYSTEMRESOURCES = 0x0000;
+constexpr UINT GFSR_GDIRESOURCES = 0x0001;
+constexpr UINT GFSR_USERRESOURCES = 0x0002;
+// Per cent free of the window table (USER), the GDI object table, or the
+// smaller of the two (system resources).
+UINT WINAPI GetFreeSystemResources(UINT kind);
+
 // ---- Cursors and icons ---------------------------------------------------------------------------
 
 #define IDC_ARROW MAKEINTRESOURCE(32512)
