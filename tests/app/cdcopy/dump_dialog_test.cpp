@@ -190,6 +190,22 @@ TEST_F(DumpDialogTest, TypedTimesReadThreeNumbersAndClampEach) {
   }
 }
 
+TEST_F(DumpDialogTest, CopySizeInThousandsOfBytes) {
+  struct Case {
+    LONG sectors;
+    INT16 bits;
+    DWORD rate;
+    INT16 mode;
+    LONG kb;
+  } cases[] = {
+      {100, 8, 11025, Mono, 14},          {100, 16, 22050, Left, 58},
+      {17230, 16, 44100, Stereo, 40524},  {1000, 8, 48000, Mono, 0},  // another rate keeps the factor
+      {333000, 16, 44100, Stereo, 783216},                             // 74 minutes: past 2^31 before dividing
+      {-75, 16, 44100, Stereo, -176},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CopySizeKb(c.sectors, c.bits, c.rate, c.mode), c.kb) << c.sectors;
+}
+
 TEST_F(DumpDialogTest, AuditionSendsTheRangesToTheDrive) {
   UseThreeTrackDisc();
   Open();
