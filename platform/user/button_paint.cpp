@@ -2,7 +2,7 @@
 // boxes, an X in a checked box) and the 3D look (sunken boxes and rings,
 // a check mark, etched group frames, embossed disabled text).
 #include <algorithm>
-#include <cmath>
+#include <string_view>
 
 #include "button_state.h"
 
@@ -105,26 +105,46 @@ void DrawCheckBox(HDC dc, const RECT& box, WORD check, bool pushed, bool threeD)
   }
 }
 
+// A 12 x 12 radio button: its outer and inner rings, and the dot.
+constexpr int kRadioSize = 12;
+constexpr const char* kRadioOuter[kRadioSize] = {
+    "....####....", "..##....##..", ".#........#.", ".#........#.", "#..........#", "#..........#",
+    "#..........#", "#..........#", ".#........#.", ".#........#.", "..##....##..", "....####....",
+};
+constexpr const char* kRadioInner[kRadioSize] = {
+    "............", "....####....", "..##....##..", "..#......#..", ".#........#.", ".#........#.",
+    ".#........#.", ".#........#.", "..#......#..", "..##....##..", "....####....", "............",
+};
+constexpr const char* kRadioDot[kRadioSize] = {
+    "............", "............", "............", "............", ".....##.....", "....####....",
+    "....####....", ".....##.....", "............", "............", "............", "............",
+};
+constexpr const char* kRadioBigDot[kRadioSize] = {
+    "............", "............", "............", ".....##.....", "....####....", "...######...",
+    "...######...", "....####....", ".....##.....", "............", "............", "............",
+};
+
 void DrawRadio(HDC dc, const RECT& box, bool checked, bool pushed, bool threeD) {
-  const double c = (kBoxSize - 1) / 2.0;
-  for (int y = 0; y < kBoxSize; ++y) {
-    for (int x = 0; x < kBoxSize; ++x) {
-      const double d = std::hypot(x - c, y - c);
-      const bool upperLeft = x + y < kBoxSize - 1;
-      COLORREF colour;
-      if (d > c + 0.5) continue;
-      if (d > c - 0.5) {
-        colour = threeD ? GetSysColor(upperLeft ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT) : GetSysColor(COLOR_WINDOWFRAME);
-      } else if (threeD && d > c - 1.5) {
-        colour = upperLeft ? GetSysColor(COLOR_WINDOWFRAME) : GetSysColor(COLOR_BTNFACE);
-      } else if (checked && d < 2.3) {
-        colour = GetSysColor(COLOR_WINDOWTEXT);
-      } else if (!threeD && pushed && d > c - 1.5) {
-        colour = GetSysColor(COLOR_WINDOWFRAME);
-      } else {
-        colour = GetSysColor(pushed ? COLOR_BTNFACE : COLOR_WINDOW);
-      }
-      SetPixel(dc, box.left + x, box.top + y, colour);
+  const int top = box.top + (box.bottom - box.top - kRadioSize) / 2;
+  const int left = box.left;
+  const COLORREF inside = GetSysColor(pushed ? COLOR_BTNFACE : COLOR_WINDOW);
+  const char* const* dot = threeD ? kRadioDot : kRadioBigDot;
+  for (int y = 0; y < kRadioSize; ++y) {
+    const std::string_view outer = kRadioOuter[y];
+    const int first = static_cast<int>(outer.find('#')), last = static_cast<int>(outer.rfind('#'));
+    for (int x = first; x <= last; ++x) {
+      // Light from the upper left: the rings are dark above the diagonal.
+      const bool upperLeft = x + y < kRadioSize - 1;
+      COLORREF c;
+      if (outer[static_cast<size_t>(x)] == '#')
+        c = threeD ? GetSysColor(upperLeft ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT) : GetSysColor(COLOR_WINDOWFRAME);
+      else if (kRadioInner[y][x] == '#' && threeD)
+        c = GetSysColor(upperLeft ? COLOR_WINDOWFRAME : COLOR_BTNFACE);
+      else if (kRadioInner[y][x] == '#' && pushed)
+        c = GetSysColor(COLOR_WINDOWFRAME);
+      else
+        c = (checked && dot[y][x] == '#') ? GetSysColor(COLOR_WINDOWTEXT) : inside;
+      SetPixel(dc, left + x, top + y, c);
     }
   }
 }

@@ -69,6 +69,7 @@ LRESULT DefaultProcessing(HWND dialog, DialogState& s, UINT message, WPARAM wPar
       return 1;
     }
     case WM_CTLCOLOR:
+      if (HIWORD(static_cast<uintptr_t>(lParam)) == CTLCOLOR_SCROLLBAR) return GetSysColorBrush(COLOR_SCROLLBAR);
       if (HasThreeDLook(dialog)) {
         if (const LRESULT brush = ThreeDColors(wParam, HIWORD(static_cast<uintptr_t>(lParam)))) return brush;
       }

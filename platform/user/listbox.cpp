@@ -271,6 +271,11 @@ LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         if (GetCapture() == window) ReleaseCapture();
       }
       return 0;
+    case WM_CTLCOLOR:
+      // The list's own scroll bar has the scroll bar colour, whatever the
+      // list's parent gives its list.
+      if (HIWORD(static_cast<uintptr_t>(lParam)) == CTLCOLOR_SCROLLBAR) return GetSysColorBrush(COLOR_SCROLLBAR);
+      return DefWindowProc(window, message, wParam, lParam);
     case WM_VSCROLL: ListScroll(window, *s, wParam, static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lParam)))); return 0;
     default: return Handle(window, *s, message, wParam, lParam);
   }

@@ -39,8 +39,9 @@ struct Layout {
   int length = 0;  // of the whole bar
   int arrow = 0;   // each arrow box
   int thumb = 0;
-  int thumbAt = 0;  // start of the thumb; meaningful when HasThumb
-  bool hasThumb = false;
+  int thumbAt = 0;  // start of the thumb; meaningful when hasThumb
+  bool active = false;    // there is a range to scroll and the bar is enabled
+  bool hasThumb = false;  // ... and room for the thumb between the arrows
 };
 
 Layout LayoutOf(HWND window, const ScrollState& s, int position) {
@@ -53,7 +54,8 @@ Layout LayoutOf(HWND window, const ScrollState& s, int position) {
   l.arrow = std::min(across, l.length / 2);
   l.thumb = across;
   const int travel = l.length - 2 * l.arrow - l.thumb;
-  l.hasThumb = s.maximum > s.minimum && travel >= 0 && s.disabled != ESB_DISABLE_BOTH && IsWindowEnabled(window);
+  l.active = s.maximum > s.minimum && s.disabled != ESB_DISABLE_BOTH && IsWindowEnabled(window);
+  l.hasThumb = l.active && travel >= 0;
   if (l.hasThumb) {
     const long span = s.maximum - s.minimum;
     l.thumbAt = l.arrow + static_cast<int>((static_cast<long>(std::clamp(position, s.minimum, s.maximum) - s.minimum) * travel + span / 2) / span);
@@ -108,8 +110,8 @@ void Paint(HWND window, HDC dc, const ScrollState& s) {
   const Layout l = LayoutOf(window, s, position);
   const bool v = Vertical(window);
   const bool enabled = IsWindowEnabled(window) != 0;
-  const bool upOn = enabled && l.hasThumb && !(s.disabled & ESB_DISABLE_LTUP);
-  const bool downOn = enabled && l.hasThumb && !(s.disabled & ESB_DISABLE_RTDN);
+  const bool upOn = enabled && l.active && !(s.disabled & ESB_DISABLE_LTUP);
+  const bool downOn = enabled && l.active && !(s.disabled & ESB_DISABLE_RTDN);
   DrawArrowBox(window, dc, Span(window, 0, l.arrow), v ? Arrow::Up : Arrow::Left,
                s.pressed == Part::LineUp && s.inside, upOn);
   DrawArrowBox(window, dc, Span(window, l.length - l.arrow, l.length), v ? Arrow::Down : Arrow::Right,
@@ -143,7 +145,9 @@ int PositionFor(HWND window, const ScrollState& s, POINT p) {
 void Press(HWND window, ScrollState& s, POINT p) {
   const Part part = PartAt(window, s, p);
   if (part == Part::None) return;
-  if ((part == Part::LineUp || part == Part::LineDown) && !LayoutOf(window, s, s.position).hasThumb) return;
+  if (!LayoutOf(window, s, s.position).active) return;
+  if ((part == Part::LineUp && (s.disabled & ESB_DISABLE_LTUP)) || (part == Part::LineDown && (s.disabled & ESB_DISABLE_RTDN)))
+    return;
   s.pressed = part;
   s.inside = true;
   SetCapture(window);

@@ -1,14 +1,33 @@
 // The dialog tests' fixture.
 #include "dialog_fixture.h"
 
+#include <map>
+#include <memory>
+#include <utility>
+
 #include "platform/user.h"
 
 namespace dialogs_test {
 namespace {
 
 DialogTest* current = nullptr;
-DialogTest::Handler handler;
-std::function<void(HWND)> atInit;
+
+// Each dialog's procedure and start: dialogs nest, so the fixture binds
+// them to the window the first time it hears from it.
+struct Frame {
+  DialogTest::Handler handler;
+  std::function<void(HWND)> atInit;
+};
+std::shared_ptr<Frame> pending;
+std::map<HWND, std::shared_ptr<Frame>> frames;
+
+std::shared_ptr<Frame> FrameOf(HWND dialog) {
+  auto it = frames.find(dialog);
+  if (it != frames.end()) return it->second;
+  if (!pending) return nullptr;
+  frames[dialog] = pending;
+  return std::exchange(pending, nullptr);
+}
 
 LRESULT CALLBACK CustomProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, message, wParam, lParam);
@@ -26,11 +45,13 @@ struct DialogTestAccess {
     }
     if (message == WM_COMMAND && t)
       t->commands.push_back(Command{static_cast<int>(wParam), HIWORD(static_cast<uintptr_t>(lParam))});
-    if (handler) {
-      if (const BOOL r = handler(dialog, message, wParam, lParam)) return r;
+    const std::shared_ptr<Frame> frame = FrameOf(dialog);
+    if (message == WM_NCDESTROY) frames.erase(dialog);
+    if (frame && frame->handler) {
+      if (const BOOL r = frame->handler(dialog, message, wParam, lParam)) return r;
     }
     if (message == WM_INITDIALOG) {
-      if (atInit) atInit(dialog);
+      if (frame && frame->atInit) frame->atInit(dialog);
       return TRUE;
     }
     if (message == WM_COMMAND && (wParam == IDOK || wParam == IDCANCEL)) {
@@ -53,21 +74,19 @@ void DialogTest::SetUp() {
 }
 
 void DialogTest::TearDown() {
-  handler = {};
-  atInit = {};
+  pending = nullptr;
+  frames.clear();
   current = nullptr;
   GuiTest::TearDown();
 }
 
 int DialogTest::RunModal(const char* name, std::function<void(HWND)> init, Handler h, HWND owner) {
-  handler = std::move(h);
-  atInit = std::move(init);
+  pending = std::make_shared<Frame>(Frame{std::move(h), std::move(init)});
   return DialogBoxParam(morvelo::test::TestInstance(), name, owner, DialogTestAccess::Proc, 0x1234);
 }
 
 HWND DialogTest::Modeless(const char* name, Handler h, HWND owner) {
-  handler = std::move(h);
-  atInit = {};
+  pending = std::make_shared<Frame>(Frame{std::move(h), {}});
   const HWND dialog = CreateDialogParam(morvelo::test::TestInstance(), name, owner, DialogTestAccess::Proc, 0x5678);
   if (dialog) ShowWindow(dialog, SW_SHOWNORMAL);
   Pump(dialog);
@@ -85,10 +104,15 @@ void DialogTest::Pump(HWND dialog, DWORD milliseconds) {
         DispatchMessage(&msg);
       }
     }
-    if (static_cast<int32_t>(Now() - deadline) >= 0 && Display().PendingEvents() == 0) return;
+    const bool pending = Display().PendingEvents() > 0;
+    const bool late = static_cast<int32_t>(Now() - deadline) >= 0;
+    if (!pending && late) return;
     DWORD next = deadline;
-    if (auto t = Display().NextEventTime(); t && static_cast<int32_t>(*t - next) < 0) next = *t;
-    if (static_cast<int32_t>(next - Now()) <= 0 && Display().PendingEvents() == 0) return;
+    if (pending) {
+      // The next scripted event, even when it comes after the deadline.
+      const auto t = Display().NextEventTime();
+      if (t && (late || static_cast<int32_t>(*t - deadline) < 0)) next = *t;
+    }
     Display().Wait(next);
   }
 }
