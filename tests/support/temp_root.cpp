@@ -16,6 +16,10 @@ void TempRoot::SetUp() {
   dir = std::filesystem::temp_directory_path() / "morvelo-tests" / name;
   std::filesystem::create_directories(dir / "drive_c" / "WINDOWS" / "SYSTEM");
   platform::SetRootFolder(dir.string());
+  // Relative names (the program's "UNTITLED.WAV", a bare help file) land in
+  // the test's own folder, not in a folder tests running beside it share.
+  previousFolder_ = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
   boxes = std::make_shared<platform::ScriptedMessageBoxPresenter>();
   previousBoxes_ = platform::SetMessageBoxPresenter(boxes);
 }
@@ -23,6 +27,7 @@ void TempRoot::SetUp() {
 void TempRoot::TearDown() {
   platform::SetMessageBoxPresenter(previousBoxes_);
   std::error_code ignored;
+  std::filesystem::current_path(previousFolder_, ignored);
   if (!HasFailure()) std::filesystem::remove_all(dir, ignored);
 }
 

@@ -30,6 +30,7 @@ class TempRoot : public ::testing::Test {
 
  private:
   std::shared_ptr<platform::MessageBoxPresenter> previousBoxes_;
+  std::filesystem::path previousFolder_;
 };
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
