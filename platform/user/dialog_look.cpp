@@ -25,10 +25,18 @@ void SetThreeDLook(HINSTANCE instance, bool on) {
 }
 
 void SetThreeDDialog(HWND dialog, bool on) {
-  if (auto s = user::DialogStateOf(dialog)) {
-    s->threeD = on;
-    RedrawWindow(dialog, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-  }
+  auto s = user::DialogStateOf(dialog);
+  if (!s || s->threeD == on) return;
+  s->threeD = on;
+  RedrawWindow(dialog, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  // The controls' borders are their frames.
+  EnumChildWindows(
+      dialog,
+      [](HWND child, LPARAM) -> BOOL {
+        RedrawWindow(child, nullptr, 0, RDW_INVALIDATE | RDW_FRAME);
+        return TRUE;
+      },
+      0);
 }
 
 bool HasThreeDLook(HWND window) {
