@@ -85,7 +85,9 @@ std::string Format(LPCSTR format, va_list args) {
     switch (*p) {
       case 'd':
       case 'i': {
-        const long value = wide ? static_cast<int32_t>(va_arg(args, long long)) : static_cast<int16_t>(va_arg(args, int));
+        // LONG and DWORD arguments arrive as 32-bit ints; plain ones are cut to
+        // 16 bits as the original read them.
+        const long value = wide ? static_cast<int32_t>(va_arg(args, int)) : static_cast<int16_t>(va_arg(args, int));
         std::snprintf(buffer, sizeof buffer, "%ld", value);
         Pad(out, buffer, width, left, fill);
         break;
@@ -94,7 +96,7 @@ std::string Format(LPCSTR format, va_list args) {
       case 'x':
       case 'X': {
         const unsigned long value =
-            wide ? static_cast<uint32_t>(va_arg(args, unsigned long long)) : static_cast<uint16_t>(va_arg(args, unsigned));
+            wide ? static_cast<uint32_t>(va_arg(args, unsigned)) : static_cast<uint16_t>(va_arg(args, unsigned));
         const char* spec = *p == 'u' ? "%lu" : *p == 'x' ? (alternate ? "%#lx" : "%lx") : (alternate ? "%#lX" : "%lX");
         std::snprintf(buffer, sizeof buffer, spec, value);
         Pad(out, buffer, width, left, fill);

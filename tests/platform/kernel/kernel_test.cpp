@@ -124,10 +124,10 @@ TEST(KernelStrings, WsprintfUsesTheOriginalArgumentWidths) {
     std::string got, expected;
   } cases[] = {
       {(wsprintf(out, "%d|%u|%x", 40000, 70000, 0x12345), out), "-25536|4464|2345"},
-      {(wsprintf(out, "%ld|%lu|%lX", 40000L, 4000000000UL, 0xABCDEFUL), out), "40000|4000000000|ABCDEF"},
-      {(wsprintf(out, "[%5d][%-5d][%05d][%05ld]", 42, 42, -42, -42L), out), "[   42][42   ][-0042][-0042]"},
+      {(wsprintf(out, "%ld|%lu|%lX", LONG{40000}, DWORD{4000000000u}, DWORD{0xABCDEF}), out), "40000|4000000000|ABCDEF"},
+      {(wsprintf(out, "[%5d][%-5d][%05d][%05ld]", 42, 42, -42, LONG{-42}), out), "[   42][42   ][-0042][-0042]"},
       {(wsprintf(out, "%s=%c %.3s %%", "key", 'v', "abcdef"), out), "key=v abc %"},
-      {(wsprintf(out, "%#x %#lX", 255, 255UL), out), "0xff 0XFF"},
+      {(wsprintf(out, "%#x %#lX", 255, DWORD{255}), out), "0xff 0XFF"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.expected);
 }
