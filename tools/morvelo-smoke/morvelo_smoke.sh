@@ -54,9 +54,10 @@ xvfb_pid=$!
 read -r -t 10 number <&3 || fail "Xvfb did not start"
 export DISPLAY=":$number"
 
-# The program starts in a folder of its own with the demo sound, so that
-# what it writes there (UNTITLED.WAV) stays out of the build.
-run="$work/run"
+# The program starts in a folder of its own with the demo sound, C:\MORVELO
+# as an installed copy would, so that what it writes there (UNTITLED.WAV)
+# stays out of the build.
+run="$root/drive_c/MORVELO"
 mkdir -p "$run"
 cp "$bin/DEFAULT.WAV" "$run/"
 (cd "$run" && MORVELO_ROOT="$root" exec "$bin/morvelo") >"$work/program.log" 2>&1 &
@@ -69,24 +70,35 @@ shot() {
   import -display "$DISPLAY" -window root "$shots/morvelo-$1.png" || fail "screenshot $1"
 }
 keys() { xdotool windowfocus --sync "$window" key --delay 80 "$@"; }
-# Screen pixel (x, y) of the host window.
+# Mouse to pixel (x, y) of the host window (one screen pixel a host pixel).
 point() { xdotool mousemove --window "$window" "$1" "$2"; }
 alive() { kill -0 "$program_pid" 2>/dev/null || fail "the program ended early"; }
+# The host window's title is the caption of the active window.
+title_is() {
+  local pattern=$1 title=
+  for _ in $(seq 200); do
+    alive
+    title=$(xdotool getwindowname "$window" 2>/dev/null)
+    [[ $title =~ $pattern ]] && return 0
+    sleep 0.1
+  done
+  fail "the title stayed \"$title\" (waited for $pattern)"
+}
 
 # The splash: three seconds of waiting, then the feet walk in.
+title_is '^About Morvelo$'
 sleep 6
 shot about
 keys Return
-sleep 1
-alive
+title_is '^Morvelo for Windows v\. 1\.2$'
 
 # Open: the dialog proposes DEFAULT.WAV in the folder the program started in.
 keys ctrl+o
-sleep 1
+title_is '^Open Sound File$'
+sleep 0.5
 shot open-dialog
 keys Return
-sleep 1
-alive
+title_is '^Morvelo v1\.2 - .*DEFAULT\.WAV \([0-9]+\)$'
 
 # A selection dragged across the middle of the waveform, then played.
 point 300 300
@@ -97,17 +109,18 @@ sleep 0.5
 shot main-window
 point 26 60
 xdotool click 1
-sleep 1.5
+sleep 0.7
 shot playing
 alive
 
-# Time expansion to 200 %, the filter dialog looked at and left.
+# Time expansion to 200 % (the ratio the settings hold), which loads the
+# result; the filter dialog looked at and left.
 keys F6
 sleep 1
 shot time-expansion
 keys Return
-sleep 2
-alive
+title_is '^Morvelo v1\.2 - UNTITLED\.WAV \([0-9]+\)$'
+sleep 0.5
 shot expanded
 keys F7
 sleep 1
@@ -118,7 +131,7 @@ alive
 
 # Exit from the menu.
 keys alt+f x
-for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$program_pid" 2>/dev/null && fail "the program did not end"
 wait "$program_pid"
 status=$?
@@ -126,5 +139,12 @@ program_pid=
 [ "$status" -eq 0 ] || fail "exit status $status"
 ini=$(find "$root" -iname MORVELO.INI | head -1)
 [ -n "$ini" ] || fail "no MORVELO.INI written"
-grep -q '^CurFile=' "$ini" || fail "MORVELO.INI has no CurFile"
+grep -q '^CurFile=UNTITLED.WAV' "$ini" || fail "MORVELO.INI does not name UNTITLED.WAV: $(cat "$ini")"
+expanded=$(find "$run" -iname UNTITLED.WAV | head -1)
+[ -n "$expanded" ] || fail "no UNTITLED.WAV written"
+# Twice the demo sound's length, within a few blocks.
+original=$(stat -c %s "$run/DEFAULT.WAV")
+length=$(stat -c %s "$expanded")
+[ "$length" -gt $((original * 19 / 10)) ] && [ "$length" -lt $((original * 21 / 10)) ] ||
+  fail "UNTITLED.WAV has $length bytes for $original"
 echo "1 passed, 0 failed"

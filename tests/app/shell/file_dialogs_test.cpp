@@ -1,8 +1,14 @@
 #include <string>
 
+#include <filesystem>
+
 #include "morvelo/test_support.h"
 #include "platform/kernel.h"
+#include "shell/commands.h"
 #include "shell/file_dialogs.h"
+#include "shell/shell.h"
+#include "shell_fixture.h"
+#include "wave/current_wave.h"
 
 namespace morvelo::test {
 namespace {
@@ -43,6 +49,112 @@ INSTANTIATE_TEST_SUITE_P(
                      "C:\\a-first-folder-with-a-long-name\\and-a-second-one-just-as-long\\third\\x.wav",
                      "C:\\a-first-folder-with-a-long-name\\and-a-second-one-just-as-long\\third", "x.wav"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Sounds in C:\WAVES of the layer's drive C:.
+class FileCommands : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    std::filesystem::create_directories(dir / "drive_c" / "WAVES");
+    WriteFileBytes((dir / "drive_c" / "WAVES" / "SONG.WAV").string(), WaveFileBytes(1, 8, 22050, song));
+    WriteFileBytes((dir / "drive_c" / "WAVES" / "BROKEN.WAV").string(), {'R', 'I', 'F', 'F', 0, 0, 0, 0});
+    OpenMain();
+  }
+  void Command(UINT id) {
+    SendMessage(mainWindow, WM_COMMAND, id, 0);
+    RunUntilIdle();
+  }
+  std::string Host(const std::string& name) const { return (dir / "drive_c" / "WAVES" / name).string(); }
+  const std::vector<uint8_t> song = std::vector<uint8_t>(500, 140);
+};
+
+TEST_F(FileCommands, OpenAsksInTheCurrentFoldersForSoundFilesAndLoadsTheChoice) {
+  lstrcpy(currentFilePath, "C:\\WAVES\\OLD.WAV");
+  fileDialogs->QueueChoice("SONG.WAV");
+  Command(IDM_OPEN);
+  ASSERT_EQ(fileDialogs->Calls().size(), 1u);
+  const platform::FileDialogRequest& asked = fileDialogs->Calls()[0];
+  EXPECT_FALSE(asked.save);
+  EXPECT_EQ(asked.owner, mainWindow);
+  EXPECT_EQ(asked.title, "Open Sound File");
+  EXPECT_EQ(asked.folder, "C:\\WAVES");
+  EXPECT_EQ(asked.name, "OLD.WAV");
+  const std::vector<std::pair<std::string, std::string>> filters{
+      {"Wave file (*.WAV)", "*.wav"}, {"Voice file (*.VOC)", "*.voc"}, {"Digidesign Soundfile file (*.SND)", "*.snd"}};
+  EXPECT_EQ(asked.filters, filters);
+  EXPECT_EQ(asked.filterIndex, 1);
+  EXPECT_EQ(asked.defaultExtension, "WAV");
+  EXPECT_EQ(asked.flags, 0u);
+
+  EXPECT_STREQ(currentFilePath, "C:\\WAVES\\SONG.WAV");
+  EXPECT_TRUE(soundLoaded);
+  EXPECT_EQ(Caption(mainWindow), "Morvelo v1.2 - C:\\WAVES\\SONG.WAV (500)");
+}
+
+TEST_F(FileCommands, OpenCancelledChangesNothing) {
+  lstrcpy(currentFilePath, "C:\\WAVES\\SONG.WAV");
+  fileDialogs->QueueCancel();
+  Command(IDM_OPEN);
+  EXPECT_EQ(fileDialogs->Calls().size(), 1u);
+  EXPECT_STREQ(currentFilePath, "C:\\WAVES\\SONG.WAV");
+  EXPECT_FALSE(soundLoaded);
+  EXPECT_EQ(Caption(mainWindow), "Morvelo for Windows v. 1.2");
+}
+
+TEST_F(FileCommands, AFailedOpenPutsThePreviousPathBackAndGraysTheSoundCommands) {
+  lstrcpy(currentFilePath, "C:\\WAVES\\SONG.WAV");
+  fileDialogs->QueueChoice("SONG.WAV");
+  Command(IDM_OPEN);
+  ASSERT_TRUE(soundLoaded);
+  fileDialogs->QueueChoice("BROKEN.WAV");
+  Command(IDM_OPEN);
+  EXPECT_STREQ(currentFilePath, "C:\\WAVES\\SONG.WAV");
+  EXPECT_FALSE(soundLoaded);
+  EXPECT_FALSE(CurrentWave.loaded);
+  EXPECT_EQ(Caption(mainWindow), "<no file loaded>");
+  for (UINT id : {IDM_TIMEEXPAND, IDM_FILTER, IDM_SAVE, IDM_SAVEAS, IDM_OPTIMIZE})
+    EXPECT_EQ(MenuState(id), MF_GRAYED | MF_DISABLED) << id;
+  EXPECT_FALSE(Boxes().empty());
+}
+
+TEST_F(FileCommands, OpenWithANameTheDialogRefusesStartsAgainWithoutIt) {
+  lstrcpy(currentFilePath, "C:\\WAVES\\BAD|NAME.WAV");
+  fileDialogs->QueueChoice("SONG.WAV");
+  Command(IDM_OPEN);
+  ASSERT_FALSE(fileDialogs->Calls().empty());
+  EXPECT_EQ(fileDialogs->Calls().back().name.find("BAD|NAME"), std::string::npos);
+  EXPECT_STREQ(currentFilePath, "C:\\WAVES\\SONG.WAV");
+  EXPECT_TRUE(soundLoaded);
+}
+
+TEST_F(FileCommands, SaveAsWritesUnderTheChosenNameAndMakesItTheCurrentPath) {
+  lstrcpy(currentFilePath, "C:\\WAVES\\SONG.WAV");
+  ASSERT_TRUE(LoadCurrentFile());
+  fileDialogs->QueueChoice("take2");
+  Command(IDM_SAVEAS);
+  ASSERT_EQ(fileDialogs->Calls().size(), 1u);
+  const platform::FileDialogRequest& asked = fileDialogs->Calls()[0];
+  EXPECT_TRUE(asked.save);
+  EXPECT_EQ(asked.title, "Save Sound File as...");
+  EXPECT_EQ(asked.folder, "C:\\WAVES");
+  EXPECT_EQ(asked.name, "SONG.WAV");
+  // The dialog adds the extension to a name without one.
+  EXPECT_STREQ(currentFilePath, "C:\\WAVES\\take2.WAV");
+  EXPECT_EQ(ReadFileBytes(Host("take2.WAV")), WaveFileBytes(1, 8, 22050, song));
+  // The caption keeps the name the sound was loaded from.
+  EXPECT_EQ(Caption(mainWindow), "Morvelo v1.2 - C:\\WAVES\\SONG.WAV (500)");
+}
+
+TEST_F(FileCommands, SaveAsCancelledWritesNothing) {
+  lstrcpy(currentFilePath, "C:\\WAVES\\SONG.WAV");
+  ASSERT_TRUE(LoadCurrentFile());
+  fileDialogs->QueueCancel();
+  Command(IDM_SAVEAS);
+  EXPECT_STREQ(currentFilePath, "C:\\WAVES\\SONG.WAV");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "drive_c" / "WAVES"),
+                          std::filesystem::directory_iterator()),
+            2);
+}
 
 }  // namespace
 }  // namespace morvelo::test

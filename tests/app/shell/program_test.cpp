@@ -137,6 +137,28 @@ TEST_F(Program, F1OpensTheHelpAtContentsAndF2TheAboutBoxThatStaysOpen) {
   EXPECT_TRUE(aboutOpenAfterWalk);
 }
 
+TEST_F(Program, CtrlOOpensTheDemoSoundProposedInTheStartFolder) {
+  std::filesystem::copy_file(std::filesystem::path(platform::ProgramFolder()).parent_path() / "bin" / "DEFAULT.WAV",
+                             dir / "DEFAULT.WAV");
+  std::string caption;
+  platform::SetIdleHook([&] {
+    if (Now() >= 21000 && Now() < 22000 && mainWindow) caption = Caption(mainWindow);
+  });
+  fileDialogs->QueueChoice("DEFAULT.WAV");
+  Display().At(20000);
+  Chord({VK_CONTROL, 'O'});
+  Display().At(23000).RequestQuit();
+  Run();
+  ASSERT_EQ(fileDialogs->Calls().size(), 1u);
+  char folder[MAX_PATH];
+  ASSERT_NE(_getcwd(folder, sizeof folder), nullptr);
+  EXPECT_EQ(fileDialogs->Calls()[0].folder, folder);
+  EXPECT_EQ(fileDialogs->Calls()[0].name, "DEFAULT.WAV");
+  EXPECT_EQ(caption.rfind("Morvelo v1.2 - ", 0), 0u) << caption;
+  EXPECT_NE(caption.find("DEFAULT.WAV ("), std::string::npos) << caption;
+  EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(Program, MenuKeysWorkWhileThePlayerBarHasTheFocus) {
   // A click on Play leaves the focus on the button.
   platform::SetIdleHook([&] {

@@ -55,6 +55,8 @@ std::vector<uint8_t> WaveFileBytes(int channels, int bits, int rate, const std::
 void ShellTest::SetUp() {
   GuiTest::SetUp();
   savedSettings_ = settings;
+  fileDialogs = std::make_shared<platform::ScriptedFileDialogPresenter>();
+  previousFileDialogs_ = platform::SetFileDialogPresenter(fileDialogs);
   ResetShellState();
   ReleaseWave(&CurrentWave);
   appInstance = TestInstance();
@@ -68,6 +70,7 @@ void ShellTest::TearDown() {
   ReleaseWave(&CurrentWave);
   ResetShellState();
   settings = savedSettings_;
+  platform::SetFileDialogPresenter(previousFileDialogs_);
   GuiTest::TearDown();
 }
 

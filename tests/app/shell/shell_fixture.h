@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "morvelo/gui_harness.h"
+#include "platform/commdlg.h"
 #include "shell/settings.h"
 
 namespace morvelo::test {
@@ -36,8 +37,11 @@ class ShellTest : public GuiTest {
   std::string IniText() const;
 
   HACCEL accelerators = 0;
+  // Answers the file dialogs; with nothing queued they are cancelled.
+  std::shared_ptr<platform::ScriptedFileDialogPresenter> fileDialogs;
 
  private:
+  std::shared_ptr<platform::FileDialogPresenter> previousFileDialogs_;
   std::vector<uint8_t> heldSamples_;
   std::vector<uint8_t> heldFormat_;
   SettingsRecord savedSettings_{};
