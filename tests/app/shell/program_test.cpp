@@ -52,6 +52,7 @@ class Program : public ShellTest {
   void TearDown() override {
     platform::SetMessageSpy({});
     platform::SetIdleHook({});
+    WinHelp(0, nullptr, HELP_QUIT, 0);
     ShellTest::TearDown();
   }
   int Run() { return RunEntry(MorveloMain); }
@@ -119,7 +120,7 @@ TEST_F(Program, F1OpensTheHelpAtContentsAndF2TheAboutBoxThatStaysOpen) {
   std::string topic;
   bool aboutOpenAfterWalk = false;
   platform::SetIdleHook([&] {
-    if (platform::help::ViewerWindow() && topic.empty()) topic = platform::help::ViewerTopic();
+    if (topic.empty()) topic = platform::help::ViewerTopic();
     if (Now() > 40000 && Now() < 41000) aboutOpenAfterWalk = FindWindow(nullptr, "About Morvelo") != 0;
   });
   // The splash walks to its end first; the keys come after.
