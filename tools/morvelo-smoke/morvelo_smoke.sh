@@ -87,7 +87,7 @@ title_is() {
 
 # The splash: three seconds of waiting, then the feet walk in.
 title_is '^About Morvelo$'
-sleep 6
+sleep 9
 shot about
 keys Return
 title_is '^Morvelo for Windows v\. 1\.2$'
