@@ -72,6 +72,29 @@ void DrawFolder(HDC dc, int x, int y, bool open) {
   DeleteObject(frame);
 }
 
+// The folder as it fits its static: "C:\...\TAKES\LATE" when it is too
+// long, dropping components after the drive as the original did.
+std::string ShortFolder(HWND label, const std::string& folder) {
+  RECT r;
+  GetClientRect(label, &r);
+  const HDC dc = GetDC(label);
+  const HGDIOBJ old = SelectObject(dc, static_cast<HFONT>(SendMessage(label, WM_GETFONT, 0, 0)));
+  auto fits = [&](const std::string& text) {
+    SIZE size{};
+    GetTextExtentPoint(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    return size.cx <= r.right;
+  };
+  std::string shown = folder;
+  const auto parts = Components(folder);
+  for (size_t drop = 1; !fits(shown) && drop + 1 < parts.size(); ++drop) {
+    shown = parts[0] + "...";
+    for (size_t i = drop + 1; i < parts.size(); ++i) shown += "\\" + parts[i];
+  }
+  SelectObject(dc, old);
+  ReleaseDC(label, dc);
+  return shown;
+}
+
 }  // namespace
 
 void FillDrives(HWND dialog) {
@@ -79,11 +102,11 @@ void FillDrives(HWND dialog) {
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     const auto host = DriveFolder(letter);
     if (!host) continue;
-    std::string label = *host;
-    while (label.size() > 1 && label.back() == '/') label.pop_back();
-    label = label.substr(label.find_last_of('/') + 1);
+    std::string folder = *host;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    const std::string label = folder.substr(folder.find_last_of('/') + 1);
     std::string text(1, static_cast<char>(std::tolower(letter)));
-    text += ": [" + label + "]";
+    text += ": [" + (label.empty() ? folder : label) + "]";  // the host's root is "/"
     Send(dialog, IDC_DRIVES, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
   }
 }
@@ -107,7 +130,7 @@ void ListFiles(HWND dialog, const DialogRun& run) {
 
 void ShowFolder(HWND dialog, DialogRun& run, const std::string& folder) {
   run.folder = folder;
-  SetDlgItemText(dialog, IDC_FOLDER, folder.c_str());
+  SetDlgItemText(dialog, IDC_FOLDER, ShortFolder(GetDlgItem(dialog, IDC_FOLDER), folder).c_str());
   const HWND list = GetDlgItem(dialog, IDC_FOLDERS);
   SendMessage(list, WM_SETREDRAW, FALSE, 0);
   SendMessage(list, LB_RESETCONTENT, 0, 0);

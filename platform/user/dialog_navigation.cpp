@@ -11,7 +11,8 @@ namespace {
 
 DWORD StyleOf(HWND w) { return static_cast<DWORD>(GetWindowLong(w, GWL_STYLE)); }
 
-bool Usable(HWND w) { return IsWindowVisible(w) && IsWindowEnabled(w); }
+// The control's own bits: a dialog not shown yet still has its tab order.
+bool Usable(HWND w) { return (StyleOf(w) & WS_VISIBLE) && !(StyleOf(w) & WS_DISABLED); }
 
 // The control of `parent` that holds `window` (a combo box for its edit).
 HWND ItemHolding(HWND parent, HWND window) {

@@ -52,7 +52,7 @@ struct DialogTestAccess {
     }
     if (message == WM_INITDIALOG) {
       if (frame && frame->atInit) frame->atInit(dialog);
-      return TRUE;
+      return t ? t->initResult : TRUE;
     }
     if (message == WM_COMMAND && (wParam == IDOK || wParam == IDCANCEL)) {
       EndDialog(dialog, wParam);

@@ -48,6 +48,9 @@ class DialogTest : public morvelo::test::GuiTest {
   std::vector<Command> CommandsFrom(int id) const;
   int initCount = 0;
   LPARAM initParam = 0;
+  // What the procedure answers WM_INITDIALOG when the handler does not:
+  // FALSE when the test sets the focus itself.
+  BOOL initResult = TRUE;
 };
 
 std::string TextOf(HWND window);

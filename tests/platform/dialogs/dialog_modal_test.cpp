@@ -37,25 +37,31 @@ TEST_F(DialogModalTest, ClickingAButtonEndsTheDialogWithItsCommand) {
 
 TEST_F(DialogModalTest, InitDialogGivesTheFirstTabStopTheFocusUnlessItSaysFalse) {
   int focusAfter = 0;
-  RunModal("Navigation", [&](HWND dialog) { PostMessage(dialog, WM_USER + 50, 0, 0); },
+  LRESULT selection = 0;
+  RunModal("Navigation",
+           [&](HWND dialog) {
+             SetDlgItemText(dialog, IDC_NAME, "abc");
+             PostMessage(dialog, WM_USER + 50, 0, 0);
+           },
            [&](HWND dialog, UINT m, WPARAM, LPARAM) -> BOOL {
              if (m == WM_USER + 50) {
                focusAfter = GetDlgCtrlID(GetFocus());
+               selection = SendDlgItemMessage(dialog, IDC_NAME, EM_GETSEL, 0, 0);
                EndDialog(dialog, IDOK);
                return TRUE;
              }
              return FALSE;
            });
   EXPECT_EQ(focusAfter, IDC_NAME);
+  EXPECT_EQ(selection, MAKELONG(0, 3)) << "the edit's text, set at WM_INITDIALOG, is selected";
 
   // The procedure takes the focus itself and answers FALSE.
   focusAfter = 0;
-  RunModal("Navigation", {}, [&](HWND dialog, UINT m, WPARAM, LPARAM) -> BOOL {
-    if (m == WM_INITDIALOG) {
-      SetFocus(GetDlgItem(dialog, IDCANCEL));
-      PostMessage(dialog, WM_USER + 50, 0, 0);
-      return FALSE;
-    }
+  initResult = FALSE;
+  RunModal("Navigation", [&](HWND dialog) {
+    SetFocus(GetDlgItem(dialog, IDCANCEL));
+    PostMessage(dialog, WM_USER + 50, 0, 0);
+  }, [&](HWND dialog, UINT m, WPARAM, LPARAM) -> BOOL {
     if (m == WM_USER + 50) {
       focusAfter = GetDlgCtrlID(GetFocus());
       EndDialog(dialog, IDOK);
@@ -102,12 +108,14 @@ TEST_F(DialogModalTest, CloseBecomesCancelAndEscapeToo) {
 
 TEST_F(DialogModalTest, ReturnPressesTheDefaultButtonOrTheFocusedOne) {
   EXPECT_EQ(RunModal("Navigation", [&](HWND) { Key(VK_RETURN); }), IDOK) << "from the edit: the default button";
+  initResult = FALSE;  // the focus stays where the test puts it
   EXPECT_EQ(RunModal("Navigation", [&](HWND dialog) {
               SetFocus(GetDlgItem(dialog, IDCANCEL));
               Key(VK_RETURN);
             }),
             IDCANCEL)
       << "a focused push button takes Return";
+  initResult = TRUE;
   // DM_SETDEFID moves the default; Return then sends that id.
   const int r = RunModal(
       "Navigation",
