@@ -6,6 +6,7 @@
 
 #include "dialog_fixture.h"
 #include "platform/gdi.h"
+#include "velkat10/velkat10.h"
 
 namespace dialogs_test {
 namespace {
@@ -138,6 +139,31 @@ TEST_F(DialogLayoutTest, TemplatesThatCannotBecomeDialogs) {
   EXPECT_EQ(initCount, 0);
   // Nothing is left behind.
   EXPECT_EQ(GetActiveWindow(), 0);
+}
+
+}  // namespace
+}  // namespace dialogs_test
+
+namespace dialogs_test {
+namespace {
+
+TEST_F(DialogLayoutTest, TheControlLibrarysClassesWorkInTemplates) {
+  EXPECT_EQ(RunModal("LibraryControls", {}), -1) << "not registered yet: no dialog";
+  ASSERT_TRUE(REGISTERVELALL(morvelo::test::TestInstance()));
+  std::vector<std::string> classes;
+  const int result = RunModal("LibraryControls", [&](HWND dialog) {
+    for (int id : {IDC_LABEL, IDC_FRAME, IDC_NAME, IDOK}) {
+      char cls[32] = "";
+      GetClassName(GetDlgItem(dialog, id), cls, sizeof cls);
+      classes.push_back(cls);
+    }
+    EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_LABEL)), "Time expansion");
+    // The library's button reports its click to the dialog like any button.
+    const POINT ok = At(dialog, IDOK);
+    Click(ok.x, ok.y);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(classes, (std::vector<std::string>{"VelText", "VelDeco", "VelNumEdit", "VelBut"}));
 }
 
 }  // namespace
