@@ -58,9 +58,7 @@ void OnTimer(HWND dialog, UINT id) {
   }
   // The walk has left the box at the top.
   KillTimer(dialog, ABOUT_STEP_TIMER);
-#if MORVELO_HAVE_DIALOGS
   if (splashPending) EndDialog(dialog, 1);
-#endif
   splashPending = FALSE;
 }
 
@@ -86,9 +84,7 @@ BOOL CALLBACK ABOUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
       if (wParam != IDOK && wParam != IDCANCEL) return FALSE;
       KillTimer(dialog, ABOUT_WAIT_TIMER);
       KillTimer(dialog, ABOUT_STEP_TIMER);
-#if MORVELO_HAVE_DIALOGS
       EndDialog(dialog, 1);
-#endif
       return TRUE;
     default:
       return FALSE;
@@ -130,15 +126,9 @@ void ReleaseFootprints(void) {
 }
 
 void ShowSplash(void) {
-#if MORVELO_HAVE_DIALOGS
   DialogBox(appInstance, "AboutDlg", 0, ABOUTDLGPROC);
-#endif
 }
 
 void ShowAboutBox(HWND owner) {
-#if MORVELO_HAVE_DIALOGS
   DialogBox(appInstance, "AboutDlg", owner, ABOUTDLGPROC);
-#else
-  (void)owner;
-#endif
 }

@@ -4,8 +4,6 @@
 #include "platform/kernel.h"
 #include "shell/peers.h"
 
-#if MORVELO_HAVE_COMMDLG
-
 namespace {
 
 // Pairs of shown text and pattern, ending with an empty pair.
@@ -62,10 +60,3 @@ int AskSaveFileName(HWND owner, LPSTR path) {
   return result;
 }
 
-#else
-
-// Without the file dialogs every question is answered as if cancelled.
-int AskOpenFileName(HWND, LPSTR) { return 0; }
-int AskSaveFileName(HWND, LPSTR) { return 0; }
-
-#endif

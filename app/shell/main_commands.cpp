@@ -13,14 +13,8 @@
 
 namespace {
 
-void StopPlayer() {
-#if MORVELO_HAVE_PLAYER
-  RequestPlayerStop();
-#endif
-}
-
 void OpenSound(HWND window) {
-  StopPlayer();
+  RequestPlayerStop();
   char kept[sizeof currentFilePath];
   lstrcpy(kept, currentFilePath);
   if (!AskOpenFileName(window, currentFilePath)) return;
@@ -37,13 +31,9 @@ void Optimize(HWND window) {
   RefreshSampleView();
 }
 
-[[maybe_unused]] void OpenDialog(HWND window, LPCSTR name, DLGPROC procedure) {
-  StopPlayer();
-#if MORVELO_HAVE_DIALOGS
+void OpenDialog(HWND window, LPCSTR name, DLGPROC procedure) {
+  RequestPlayerStop();
   DialogBox(appInstance, name, window, procedure);
-#else
-  (void)window, (void)name, (void)procedure;
-#endif
 }
 
 // The commands that work on the current sound. Their items are grayed
@@ -69,29 +59,17 @@ bool RunMainCommand(HWND window, WPARAM command) {
       SaveSoundAs(window);
       return true;
     case IDM_EXIT:
-      StopPlayer();
+      RequestPlayerStop();
       PostQuitMessage(0);
       return true;
     case IDM_CDCOPY:
-#if MORVELO_HAVE_CDCOPY
       OpenDialog(window, "CdDumpDlg", DUMPDLGPROC);
-#else
-      StopPlayer();
-#endif
       return true;
     case IDM_TIMEEXPAND:
-#if MORVELO_HAVE_PROCESSING_DIALOGS
       OpenDialog(window, "TimeStretchDlg", TIMEDLGSETPROC);
-#else
-      StopPlayer();
-#endif
       return true;
     case IDM_FILTER:
-#if MORVELO_HAVE_PROCESSING_DIALOGS
       OpenDialog(window, "PassFilterDlg", FILTERDLGSETPROC);
-#else
-      StopPlayer();
-#endif
       return true;
     case IDM_OPTIMIZE:
       Optimize(window);

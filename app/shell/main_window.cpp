@@ -15,9 +15,7 @@ namespace {
 constexpr int kPlayerBarHeight = 36;
 
 void CreateChildren(HWND window) {
-#if MORVELO_HAVE_PLAYER
   PlacePlayerBar(window);
-#endif
   CreateSampleView(window);
   CreateStatusBar(window);
 }

@@ -44,9 +44,7 @@ void BuildHelpFilePath(void) {
 
 void RegisterChildClasses(void) {
   REGISTERSAMPLEEDITCLASS(appInstance);
-#if MORVELO_HAVE_PLAYER
   RegisterPlayerClass(appInstance);
-#endif
   RegisterStatusClass(appInstance);
 }
 
@@ -65,9 +63,7 @@ int RunMessageLoop(HACCEL accelerators) {
     // there, which would make F1 to F8 and Ctrl+O, S, A dead until the user
     // clicks into the view.
     if (TranslateAccelerator(mainWindow, accelerators, &msg)) continue;
-#if MORVELO_HAVE_DIALOGS
     if (playerBar && IsDialogMessage(playerBar, &msg)) continue;
-#endif
     TranslateMessage(&msg);
     DispatchMessage(&msg);
   }
@@ -75,9 +71,7 @@ int RunMessageLoop(HACCEL accelerators) {
 }
 
 void EndApplication(void) {
-#if MORVELO_HAVE_CTL3D
   Ctl3dUnregister(appInstance);
-#endif
   WriteSettings();
   // Playback reads the sample block: the release stops it first.
   ReleaseWave(&CurrentWave);
@@ -92,13 +86,9 @@ int PASCAL MorveloMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
   }
   RegisterMainClass(instance);
   BuildHelpFilePath();
-#if MORVELO_HAVE_CTL3D
   Ctl3dRegister(instance);
   Ctl3dAutoSubclass(instance);
-#endif
-#if MORVELO_HAVE_CDCOPY
   RegisterTrackPosClass(instance);
-#endif
   REGISTERVELALL(instance);
   appInstance = instance;
   ShowSplash();
