@@ -58,6 +58,8 @@ TEST_F(FilterDialog, PresetsAndOneHertzButtons) {
 }
 
 TEST_F(FilterDialog, TypingIntoThePresetListChangesNothing) {
+  // The preset list has an edit part the user can type into.
+  EXPECT_EQ(GetWindowLong(GetDlgItem(dialog, IDC_FILTER_PRESETS), GWL_STYLE) & 0x3, CBS_DROPDOWN);
   SetDlgItemText(dialog, IDC_FILTER_PRESETS, "30 120 (2oct)");
   SendMessage(dialog, WM_COMMAND, IDC_FILTER_PRESETS,
               MAKELONG(GetDlgItem(dialog, IDC_FILTER_PRESETS), CBN_EDITCHANGE));
