@@ -274,14 +274,14 @@ LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 void EnsureClass() {
-  static bool registered = false;
-  if (registered) return;
   WNDCLASS wc{};
+  // Asked each time: the window layer may have been reset since (tests).
+  if (GetClassInfo(0, kClassName, &wc)) return;
   wc.style = CS_GLOBALCLASS;
   wc.lpfnWndProc = ViewerProc;
   wc.hCursor = LoadCursor(0, IDC_ARROW);
   wc.lpszClassName = kClassName;
-  registered = RegisterClass(&wc) != 0;
+  RegisterClass(&wc);
 }
 
 }  // namespace
