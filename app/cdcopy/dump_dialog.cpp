@@ -1,6 +1,7 @@
 // DUMPDLGPROC: the CD copy dialog's initialisation, painting, position
 // timer and commands.
 #include "cdcopy/cdcopy.h"
+#include "shell/paint_background.h"
 #include "cdcopy/dump_lists.h"
 #include "cdcopy/trackpos.h"
 #include "platform/kernel.h"
@@ -37,15 +38,6 @@ void Initialise(HWND dialog) {
   TakeTrack(cdCurrentTrack);
   FullDumpRefresh(dialog);
   CENTERDLG(dialog);
-}
-
-void Paint(HWND dialog) {
-  PAINTSTRUCT ps;
-  const HDC dc = BeginPaint(dialog, &ps);
-  RECT client;
-  GetClientRect(dialog, &client);
-  SETBKGND(dc, &client);
-  EndPaint(dialog, &ps);
 }
 
 void Tick(HWND dialog) {
@@ -158,7 +150,7 @@ BOOL CALLBACK DUMPDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
       Initialise(dialog);
       return TRUE;
     case WM_PAINT:
-      Paint(dialog);
+      PaintClientBackground(dialog);
       return FALSE;
     case WM_TIMER:
       if (wParam == CDDUMP_TIMER) Tick(dialog);

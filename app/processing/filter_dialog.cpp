@@ -1,6 +1,7 @@
 // FILTERDLGSETPROC: sets the band's edges, saves them and filters the
 // current wave in place.
 #include "processing/filter_dialog.h"
+#include "shell/paint_background.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -98,15 +99,6 @@ void DoIt(HWND dialog) {
   EndDialog(dialog, 1);
 }
 
-void Paint(HWND dialog) {
-  PAINTSTRUCT ps;
-  const HDC dc = BeginPaint(dialog, &ps);
-  RECT client;
-  GetClientRect(dialog, &client);
-  SETBKGND(dc, &client);
-  EndPaint(dialog, &ps);
-}
-
 }  // namespace
 
 BOOL CALLBACK FILTERDLGSETPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -115,7 +107,7 @@ BOOL CALLBACK FILTERDLGSETPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM 
       Initialise(dialog);
       return TRUE;
     case WM_PAINT:
-      Paint(dialog);
+      PaintClientBackground(dialog);
       return TRUE;
     case WM_COMMAND:
       switch (wParam) {

@@ -1,6 +1,7 @@
 // TIMEDLGSETPROC: picks the ratio (typed, from a preset, or one percent at a
 // time) and the quality mode, saves both, and expands the current file.
 #include "processing/time_dialog.h"
+#include "shell/paint_background.h"
 
 #include <cstdlib>
 
@@ -132,15 +133,6 @@ void DoIt(HWND dialog) {
   EndDialog(dialog, 1);
 }
 
-void Paint(HWND dialog) {
-  PAINTSTRUCT ps;
-  const HDC dc = BeginPaint(dialog, &ps);
-  RECT client;
-  GetClientRect(dialog, &client);
-  SETBKGND(dc, &client);
-  EndPaint(dialog, &ps);
-}
-
 }  // namespace
 
 BOOL CALLBACK TIMEDLGSETPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -149,7 +141,7 @@ BOOL CALLBACK TIMEDLGSETPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
       Initialise(dialog);
       return TRUE;
     case WM_PAINT:
-      Paint(dialog);
+      PaintClientBackground(dialog);
       return TRUE;
     case WM_COMMAND:
       switch (wParam) {

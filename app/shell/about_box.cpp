@@ -1,4 +1,5 @@
 #include "shell/about_box.h"
+#include "shell/paint_background.h"
 
 #include "platform/gdi.h"
 #include "platform/user.h"
@@ -18,15 +19,6 @@ RECT walkRect;
 void LoadFootprints() {
   if (!leftFeet) leftFeet = LoadBitmap(appInstance, "LEFTFEET");
   if (!rightFeet) rightFeet = LoadBitmap(appInstance, "RIGHTFEET");
-}
-
-void PaintBackground(HWND dialog) {
-  PAINTSTRUCT ps;
-  const HDC dc = BeginPaint(dialog, &ps);
-  RECT client;
-  GetClientRect(dialog, &client);
-  SETBKGND(dc, &client);
-  EndPaint(dialog, &ps);
 }
 
 // A footprint 8 pixels up-left (left foot) or down-right (right foot) of
@@ -75,7 +67,7 @@ BOOL CALLBACK ABOUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
       CENTERDLG(dialog);
       return TRUE;
     case WM_PAINT:
-      PaintBackground(dialog);
+      PaintClientBackground(dialog);
       return FALSE;
     case WM_TIMER:
       OnTimer(dialog, wParam);

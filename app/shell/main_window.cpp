@@ -1,6 +1,7 @@
 // MAINWNDPROC: the main window with its three children (player bar on top,
 // waveform view in the middle, status bar at the bottom) and its commands.
 #include "platform/gdi.h"
+#include "shell/paint_background.h"
 #include "platform/user.h"
 #include "shell/commands.h"
 #include "shell/main_commands.h"
@@ -31,15 +32,6 @@ void LayoutChildren(HWND window) {
   if (playerBar) MoveWindow(playerBar, 0, 0, width, kPlayerBarHeight, TRUE);
 }
 
-void PaintBackground(HWND window) {
-  PAINTSTRUCT ps;
-  const HDC dc = BeginPaint(window, &ps);
-  RECT client;
-  GetClientRect(window, &client);
-  SETBKGND(dc, &client);
-  EndPaint(window, &ps);
-}
-
 void EnableSoundCommands(HMENU menu) {
   const UINT state = soundLoaded ? MF_ENABLED : MF_GRAYED | MF_DISABLED;
   for (UINT id : {IDM_TIMEEXPAND, IDM_FILTER, IDM_SAVE, IDM_SAVEAS, IDM_OPTIMIZE})
@@ -57,7 +49,7 @@ LRESULT CALLBACK MAINWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lP
       LayoutChildren(window);
       break;
     case WM_PAINT:
-      PaintBackground(window);
+      PaintClientBackground(window);
       break;
     case WM_INITMENU:
       EnableSoundCommands(static_cast<HMENU>(wParam));

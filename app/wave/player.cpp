@@ -1,6 +1,7 @@
 // PLAYERWNDPROC: the bar's window, its children and its commands. The timer
 // work (time display, play cursor, Cycle pauses) is in player_timer.cpp.
 #include "wave/player.h"
+#include "shell/paint_background.h"
 
 #include "platform/gdi.h"
 #include "platform/mmsystem.h"
@@ -57,15 +58,6 @@ void SetPressed(HWND window, int id, bool pressed) {
 void UpdateButtons(HWND window) {
   SetPressed(window, IDC_PLAYER_PLAY, player.playing == 1);
   SetPressed(window, IDC_PLAYER_STOP, player.playing == 0);
-}
-
-void Paint(HWND window) {
-  PAINTSTRUCT ps;
-  const HDC dc = BeginPaint(window, &ps);
-  RECT client;
-  GetClientRect(window, &client);
-  SETBKGND(dc, &client);
-  EndPaint(window, &ps);
 }
 
 void Command(HWND window, WPARAM id) {
@@ -144,7 +136,7 @@ LRESULT CALLBACK PLAYERWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM 
       KillTimer(window, PLAYER_TIMER_ID);
       return 0;
     case WM_PAINT:
-      Paint(window);
+      PaintClientBackground(window);
       return 0;
     case WM_COMMAND:
       Command(window, wParam);
