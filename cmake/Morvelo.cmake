@@ -29,3 +29,15 @@ function(morvelo_optional_subdirectory dir)
     add_subdirectory(${dir})
   endif()
 endfunction()
+
+# A smoke test of a whole program on a private X server: 77 means skipped
+# (no Xvfb, xdotool or ImageMagick). Under the sanitizers the program's
+# leak check stays off: LeakSanitizer's tracer can crash at the exit of a
+# program whose host threads (X, sound) are still winding down, which says
+# nothing about our code; the unit tests keep the leak check.
+function(morvelo_smoke_test name timeout)
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${timeout})
+  if(MORVELO_SANITIZE)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+endfunction()
