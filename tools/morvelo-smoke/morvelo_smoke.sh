@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Smoke test of the real program: build/bin/morvelo on a private X server
 # with the SDL display and the null sound device. It opens DEFAULT.WAV,
-# selects a passage, plays it, expands it and exits, and checks that the
-# program ended with 0 and wrote its settings. With a folder as second
+# selects a passage, plays it, expands it, copies the demo disc's first
+# track (auditioned first), opens and plays the copy, and exits; it checks
+# that the program ended with 0, wrote its settings and both files. With a folder as second
 # argument it leaves screenshots there.
 #
 #   morvelo_smoke.sh BIN_FOLDER [SCREENSHOT_FOLDER]
@@ -129,6 +130,37 @@ keys Escape
 sleep 0.5
 alive
 
+# CD Digital Copy from the demo disc: the first track picked from the
+# list, auditioned, its range copied as CDCOPY.WAV, the dialog closed, and
+# the copy opened and played.
+keys F5
+sleep 2
+keys Tab Tab Tab Down
+sleep 1
+# Play Trk, where the centred dialog puts it on the 1024 x 768 screen.
+point 617 461
+xdotool click 1
+sleep 1.5
+shot cd-copy
+alive
+keys alt+s
+title_is '^Save Sound File as\.\.\.$'
+xdotool type --delay 50 CDCOPY.WAV
+keys Return
+for _ in $(seq 100); do [ -s "$run/CDCOPY.WAV" ] && break; sleep 0.1; done
+sleep 1
+keys Escape
+title_is '^Morvelo v1\.2 - UNTITLED\.WAV \([0-9]+\)$'
+keys ctrl+o
+title_is '^Open Sound File$'
+xdotool type --delay 50 CDCOPY.WAV
+keys Return
+title_is '^Morvelo v1\.2 - .*CDCOPY\.WAV \([0-9]+\)$'
+point 26 60
+xdotool click 1
+sleep 0.7
+alive
+
 # Exit from the menu.
 keys alt+f x
 for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
@@ -139,7 +171,7 @@ program_pid=
 [ "$status" -eq 0 ] || fail "exit status $status"
 ini=$(find "$root" -iname MORVELO.INI | head -1)
 [ -n "$ini" ] || fail "no MORVELO.INI written"
-grep -q '^CurFile=UNTITLED.WAV' "$ini" || fail "MORVELO.INI does not name UNTITLED.WAV: $(cat "$ini")"
+grep -q '^CurFile=.*CDCOPY.WAV' "$ini" || fail "MORVELO.INI does not name CDCOPY.WAV: $(cat "$ini")"
 expanded=$(find "$run" -iname UNTITLED.WAV | head -1)
 [ -n "$expanded" ] || fail "no UNTITLED.WAV written"
 # Twice the demo sound's length, within a few blocks.
@@ -147,4 +179,8 @@ original=$(stat -c %s "$run/DEFAULT.WAV")
 length=$(stat -c %s "$expanded")
 [ "$length" -gt $((original * 19 / 10)) ] && [ "$length" -lt $((original * 21 / 10)) ] ||
   fail "UNTITLED.WAV has $length bytes for $original"
+# The first track of the demo disc (12 s) at 8-bit mono 22050 Hz, whole
+# blocks of reads included.
+copied=$(stat -c %s "$run/CDCOPY.WAV" 2>/dev/null || echo 0)
+[ "$copied" -gt $((22050 * 12)) ] && [ "$copied" -lt $((22050 * 13)) ] || fail "CDCOPY.WAV has $copied bytes"
 echo "1 passed, 0 failed"
