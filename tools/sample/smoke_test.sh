@@ -18,9 +18,6 @@ height=480
 scale=1
 INI
 
-# Other tests start X servers too: a number taken meanwhile makes this
-# server fail, and the next free number is tried.
-display=""
 xvfb=""
 app=""
 cleanup() {
@@ -29,23 +26,8 @@ cleanup() {
   wait 2>/dev/null
 }
 trap cleanup EXIT
-for n in $(seq 71 99); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  for _ in $(seq 100); do
-    [ -e "/tmp/.X11-unix/X$n" ] && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$xvfb" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
-    display=":$n"
-    break
-  fi
-  xvfb=""
-done
-[ -n "$display" ] || { echo "no X server could be started"; exit 1; }
-export DISPLAY=$display
+. "$(dirname "$0")/../smoke_xvfb.sh"
+start_private_xvfb 71 99 "$work/xvfb.log"
 
 fail() { echo "FAILED: $*"; exit 1; }
 # Colour of one screen pixel as rrggbb.

@@ -23,7 +23,6 @@ scale=1
 INI
 : > "$work/root/drive_c/WAVES/song.wav"
 
-display=""
 xvfb=""
 app=""
 cleanup() {
@@ -32,25 +31,8 @@ cleanup() {
   wait 2>/dev/null
 }
 trap cleanup EXIT
-# Other tests start X servers too: a number taken meanwhile makes this
-# server fail, and the next free number is tried.
-for n in $(seq 101 140); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  for _ in $(seq 100); do
-    [ -e "/tmp/.X11-unix/X$n" ] && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$xvfb" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
-    display=":$n"
-    break
-  fi
-  xvfb=""
-done
-[ -n "$display" ] || { echo "no X server could be started"; exit 1; }
-export DISPLAY=$display
+. "$(dirname "$0")/../smoke_xvfb.sh"
+start_private_xvfb 101 140 "$work/xvfb.log"
 
 log="$work/program.log"
 fail() {
