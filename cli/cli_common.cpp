@@ -15,6 +15,11 @@ namespace {
 
 int verbosity = 1;  // 0 with -q, 2 with -v
 
+// The temporaries alive, as plain characters a signal handler may read.
+// A command has at most an input copy, a converted copy and an output.
+constexpr int kMostTemporaries = 4;
+char temporaries[kMostTemporaries][4096];
+
 bool Contains(const std::vector<std::string>& names, const std::string& word) {
   for (const auto& name : names)
     if (name == word) return true;
@@ -177,11 +182,24 @@ std::string MakeTemporary(const char* suffix) {
     return {};
   }
   ::close(fd);
+  for (auto& slot : temporaries)
+    if (!slot[0] && pattern.size() < sizeof slot) {
+      std::memcpy(slot, pattern.c_str(), pattern.size() + 1);
+      break;
+    }
   return pattern;
 }
 
 void RemoveTemporary(const std::string& path) {
-  if (!path.empty()) ::unlink(path.c_str());
+  if (path.empty()) return;
+  ::unlink(path.c_str());
+  for (auto& slot : temporaries)
+    if (path == slot) slot[0] = '\0';
+}
+
+void RemoveTemporariesAtOnce() {
+  for (auto& slot : temporaries)
+    if (slot[0]) ::unlink(slot);
 }
 
 InputFile::~InputFile() {
