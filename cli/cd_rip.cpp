@@ -75,10 +75,7 @@ int RunCdRip(int argc, char** argv) {
                                "--on-error"});
   const auto args = ParseArguments("cd rip", argc, argv, valued);
   if (!args) return kExitUsage;
-  if (args->help) {
-    std::fputs(kUsage, stdout);
-    return kExitSuccess;
-  }
+  if (auto answered = AnswerHelpOrVersion(*args, kUsage)) return *answered;
   if (args->positionals.size() != 1) return UsageError("cd rip", "give one output file");
 
   CdDumpParams params{};

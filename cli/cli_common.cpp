@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 
 namespace cli {
 
@@ -128,10 +129,23 @@ void PrintVersion() { std::printf("morvelo-cli %s\n", MORVELO_VERSION); }
 
 std::optional<int> AnswerHelpOrVersion(const Arguments& args, const char* help) {
   if (args.help) {
-    std::fputs(help, stdout);
-    // Every command's help lists the common options after its own.
-    if (!std::strstr(help, "Options:\n")) std::fputs("\nOptions:\n", stdout);
-    std::fputs(kCommonOptionsHelp, stdout);
+    // The common options close the command's own list (or make one), each
+    // unless the command lists it already.
+    std::string text = help;
+    std::string common;
+    std::istringstream lines(kCommonOptionsHelp);
+    for (std::string line; std::getline(lines, line);) {
+      const std::string option = line.substr(line.find('-'), line.find("  ", line.find('-')) - line.find('-'));
+      if (text.find(option) == std::string::npos) common += line + "\n";
+    }
+    const auto options = text.find("Options:\n");
+    if (options == std::string::npos) {
+      text += "\nOptions:\n" + common;
+    } else {
+      const auto end = text.find("\n\n", options);
+      text.insert(end == std::string::npos ? text.size() : end + 1, common);
+    }
+    std::fputs(text.c_str(), stdout);
     std::fputs("\nExit status: 0 success, 1 failure, 2 bad usage, 130 stopped by Ctrl-C.\n", stdout);
     return kExitSuccess;
   }

@@ -40,6 +40,7 @@ TEST_F(CliTest, UsageAndHelp) {
       {{"--version"}, 0, "morvelo-cli "},
       {{"version"}, 0, "morvelo-cli "},
       {{"info", "--version"}, 0, "morvelo-cli "},
+      {{"cd", "rip", "x.wav", "--track", "1", "--version"}, 0, "morvelo-cli "},
       {{"filter", "--help"}, 0, "--low HZ"},
       {{"optimize", "-h"}, 0, "Usage: morvelo-cli optimize"},
       {{"info", "--help"}, 0, "Usage: morvelo-cli info"},
@@ -68,8 +69,12 @@ TEST_F(CliTest, UsageAndHelp) {
     EXPECT_NE((c.status == 0 ? r.out : r.err).find(c.inOut), std::string::npos) << line << r.out << r.err;
   }
   // Every command's help lists the options all of them take.
-  for (const char* command : {"stretch", "filter", "optimize", "info", "convert"}) {
-    const Result r = Run({command, "--help"});
+  const std::vector<std::vector<std::string>> commands = {{"stretch"}, {"filter"},    {"optimize"},  {"info"},
+                                                           {"convert"}, {"cd", "toc"}, {"cd", "rip"}};
+  for (std::vector<std::string> words : commands) {
+    const std::string command = words.back();
+    words.push_back("--help");
+    const Result r = Run(words);
     EXPECT_EQ(r.status, 0) << command;
     for (const char* option : {"-q, --quiet", "-v, --verbose", "--version", "-h, --help", "Exit status: 0 success"})
       EXPECT_NE(r.out.find(option), std::string::npos) << command << " lacks " << option << "\n" << r.out;
