@@ -78,7 +78,7 @@ void EndApplication(void) {
   ReleaseFootprints();
 }
 
-int PASCAL MorveloMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
+int PASCAL MorveloMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int) {
   TESTDPMIMEMORY();
   if (previous) {
     RaiseRunningCopy();
@@ -94,7 +94,9 @@ int PASCAL MorveloMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
   ShowSplash();
   RegisterChildClasses();
   ReadSettings();
+  FindDemoSound();
   const HACCEL accelerators = OpenMainWindow();
+  OpenCommandLineFile(commandLine);
   const int code = RunMessageLoop(accelerators);
   EndApplication();
   return code;
