@@ -57,6 +57,16 @@ foreach(size 16 22 24 32 48 64 128 256)
 endforeach()
 install(FILES ${linux}/icons/scalable/${MORVELO_APP_ID}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
+# The package's documents: copyright, and the changelog compressed as Debian
+# keeps it (gzip -n: no name or time in the header, the same bytes each build).
+set(changelog ${CMAKE_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${changelog}
+  COMMAND gzip -9nc ${linux}/changelog > ${changelog}
+  DEPENDS ${linux}/changelog
+  VERBATIM)
+add_custom_target(morvelo_changelog ALL DEPENDS ${changelog})
+install(FILES ${linux}/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/morvelo)
+
 # The Debian package: `cpack -G DEB` in the build folder.
 set(CPACK_PACKAGE_NAME morvelo)
 set(CPACK_PACKAGE_VENDOR "The Morvelo developers")
@@ -70,6 +80,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)
 # Fonts are found through fontconfig at run time, not linked.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2 | fonts-liberation, fonts-dejavu-core")
