@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/dosdir.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
 #include "shell/settings.h"
@@ -31,6 +32,18 @@ std::string FirstArgument(LPCSTR commandLine) {
   return std::string(line.substr(0, line.find_first_of(" \t")));
 }
 
+// The program's form of a path given by the host: a host path (absolute, or
+// relative to the folder the program was started in) becomes the DOS path
+// of its drive, so the file dialogs propose its folder; a DOS path stays.
+std::string ProgramPath(const std::string& path) {
+  const bool dos = path.size() >= 2 && path[1] == ':';
+  if (dos) return path;
+  std::error_code error;
+  const auto absolute = std::filesystem::absolute(path, error);
+  if (error) return path;
+  return platform::DosPathFromHost(absolute.lexically_normal().string()).value_or(path);
+}
+
 }  // namespace
 
 void FindDemoSound(void) {
@@ -39,13 +52,14 @@ void FindDemoSound(void) {
   const std::string data = platform::ProgramDataFolder();
   if (data == platform::ProgramFolder()) return;
   if (lstrcmpi(currentFilePath, kDemoSound) != 0 || Exists(kDemoSound)) return;
-  const std::string installed = (std::filesystem::path(data) / kDemoSound).string();
+  const std::string installed = ProgramPath((std::filesystem::path(data) / kDemoSound).string());
   if (installed.size() < sizeof currentFilePath && Exists(installed.c_str())) lstrcpy(currentFilePath, installed.c_str());
 }
 
 void OpenCommandLineFile(LPCSTR commandLine) {
-  const std::string path = FirstArgument(commandLine);
-  if (path.empty()) return;
+  const std::string argument = FirstArgument(commandLine);
+  if (argument.empty()) return;
+  const std::string path = ProgramPath(argument);
   if (path.size() >= sizeof currentFilePath) {
     MessageBox(mainWindow, "The file name is too long.", "Morvelo", MB_ICONEXCLAMATION);
     return;

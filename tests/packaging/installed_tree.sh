@@ -91,15 +91,6 @@ xvfb_pid=$!
 read -r -t 10 number <&3 || fail "Xvfb did not start"
 export DISPLAY=":$number"
 
-# As a file manager starts it: from the home folder, a host path with a blank.
-song="$home/Music/my phrase.wav"
-mkdir -p "$home/Music"
-cp "$prefix/share/morvelo/DEFAULT.WAV" "$song"
-(cd "$home" && exec "${installed_env[@]}" DISPLAY=":$number" LD_DEBUG=files LD_DEBUG_OUTPUT="$work/morvelo.ld" \
-   morvelo "$song") >"$work/program.log" 2>&1 &
-program_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" 2>/dev/null | head -1)
-[ -n "$window" ] || fail "no window appeared"
 keys() { xdotool windowfocus --sync "$window" key --delay 80 "$@"; }
 title_is() {
   local pattern=$1 title=
@@ -111,16 +102,42 @@ title_is() {
   done
   fail "the title stayed \"$title\" (waited for $pattern)"
 }
-title_is '^About Morvelo$'
+# morvelo ARGUMENT...: started from the home folder as the desktop starts it.
+start_morvelo() {
+  (cd "$home" && exec "${installed_env[@]}" DISPLAY=":$number" LD_DEBUG=files LD_DEBUG_OUTPUT="$work/morvelo.ld" \
+     morvelo "$@") >"$work/program.log" 2>&1 &
+  program_pid=$!
+  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" 2>/dev/null | head -1)
+  [ -n "$window" ] || fail "no window appeared"
+  title_is '^About Morvelo$'
+  keys Return
+}
+exit_morvelo() {
+  keys alt+f x
+  for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$program_pid" 2>/dev/null && fail "the program did not end"
+  wait "$program_pid"
+  local status=$?
+  program_pid=
+  [ "$status" -eq 0 ] || fail "exit status $status"
+}
+
+# The first start makes the layer's root; Open proposes the installed demo sound.
+start_morvelo
+title_is '^Morvelo for Windows v\. 1\.2$'
+keys ctrl+o
+title_is '^Open Sound File$'
 keys Return
+title_is '^Morvelo v1\.2 - .*share\\morvelo\\DEFAULT\.WAV \([0-9]+\)$'
+exit_morvelo
+
+# As a file manager starts it: a host path with a blank.
+song="$home/Music/my phrase.wav"
+mkdir -p "$home/Music"
+cp "$prefix/share/morvelo/DEFAULT.WAV" "$song"
+start_morvelo "$song"
 title_is '^Morvelo v1\.2 - .*my phrase\.wav \([0-9]+\)$'
-keys alt+f x
-for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$program_pid" 2>/dev/null && fail "the program did not end"
-wait "$program_pid"
-status=$?
-program_pid=
-[ "$status" -eq 0 ] || fail "exit status $status"
+exit_morvelo
 cat "$work"/morvelo.ld.* >"$work/morvelo.ld" 2>/dev/null
 loads_nothing_from_build "$work/morvelo.ld" "morvelo"
 
