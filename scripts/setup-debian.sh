@@ -12,6 +12,7 @@ packages=(
   libsndfile1-dev libsamplerate0-dev
   xvfb xauth xdotool imagemagick
   sox soundstretch rubberband-cli
+  clang libclang-rt-14-dev
 )
 
 missing=()
