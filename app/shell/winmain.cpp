@@ -81,7 +81,7 @@ void EndApplication(void) {
   ReleaseFootprints();
 }
 
-int PASCAL MorveloMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
+int PASCAL MorveloMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int) {
   TESTDPMIMEMORY();
   if (previous) {
     RaiseRunningCopy();
@@ -97,7 +97,9 @@ int PASCAL MorveloMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
   ShowSplash();
   RegisterChildClasses();
   ReadSettings();
+  FindDemoSound();
   const HACCEL accelerators = OpenMainWindow();
+  OpenCommandLineFile(commandLine);
   const int code = RunMessageLoop(accelerators);
   EndApplication();
   return code;

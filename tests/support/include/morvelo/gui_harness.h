@@ -92,6 +92,12 @@ class GuiTest : public TempRoot {
   // snapshot folder ($MORVELO_SNAPSHOTS, else the temporary folder).
   std::string Snapshot(const std::string& name);
 
+  // Opens a message box, a drop-down (the list of `combo`, or a popup
+  // menu without one) and the help window over `window` one after the
+  // other, closes each, and expects the screen to come back pixel for
+  // pixel as it was. Snapshots of both screens are written on a difference.
+  void ExpectCoveringWindowsLeaveNoTrace(HWND window, HWND combo = 0);
+
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -100,6 +106,9 @@ class GuiTest : public TempRoot {
   platform::HeadlessDisplay* display_ = nullptr;
   int quitCode_ = 0;
 };
+
+// Where snapshots go: $MORVELO_SNAPSHOTS, else a folder in the temporary one.
+std::string SnapshotFolder();
 
 // The instance of the test program (classes and windows of tests use it).
 HINSTANCE TestInstance();
