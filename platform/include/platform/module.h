@@ -45,6 +45,19 @@ void WINAPI FreeProcInstance(FARPROC proc);
 
 namespace platform {
 
+// Records of the 16-bit layouts hold a procedure as a 32-bit far code
+// address. Here such an address is an entry of the layer's table of
+// procedures (a code selector in the high word, the entry in the low word);
+// the same procedure always gets the same address, null gets 0.
+DWORD FarCodeAddress(FARPROC proc);
+// The procedure at a far code address; null for 0 or an address the table
+// never handed out.
+FARPROC ProcAtFarCode(DWORD address);
+
+}  // namespace platform
+
+namespace platform {
+
 // A loaded executable or shared object, as an opaque identity.
 using ImageId = const void*;
 ImageId ImageOf(const void* address);
