@@ -13,6 +13,7 @@ packages=(
   xvfb xauth xdotool imagemagick
   sox soundstretch rubberband-cli
   clang libclang-rt-14-dev
+  dpkg-dev desktop-file-utils appstream
 )
 
 missing=()
