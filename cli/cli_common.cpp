@@ -220,7 +220,16 @@ int OutputFile::Open(const std::string& argument) {
   if (argument != "-") {
     path_ = HostPath(argument);
     name_ = argument;
-    return kExitSuccess;
+    // The engines' own messages do not say why a file cannot be written.
+    const std::string folder = std::filesystem::path(path_).parent_path().string();
+    int reason = 0;
+    if (std::error_code error; std::filesystem::is_directory(path_, error))
+      reason = EISDIR;
+    else if (::access(folder.c_str(), W_OK | X_OK) != 0)
+      reason = errno;
+    if (reason == 0) return kExitSuccess;
+    PrintError("can't open " + name_ + " for writing: " + std::strerror(reason));
+    return kExitFailure;
   }
   name_ = "standard output";
   path_ = MakeTemporary(".wav");
@@ -240,6 +249,23 @@ int OutputFile::Deliver() {
     return kExitFailure;
   }
   return kExitSuccess;
+}
+
+std::string WrittenSoFar(const OutputFile& out) {
+  unsigned char header[44] = {};
+  FILE* file = std::fopen(out.Path().c_str(), "rb");
+  const bool read = file && std::fread(header, 1, sizeof header, file) == sizeof header;
+  if (file) std::fclose(file);
+  auto le32 = [&](size_t at) {
+    return static_cast<unsigned long>(header[at]) | static_cast<unsigned long>(header[at + 1]) << 8 |
+           static_cast<unsigned long>(header[at + 2]) << 16 | static_cast<unsigned long>(header[at + 3]) << 24;
+  };
+  if (!read) return out.Name() + " holds no sound";
+  const unsigned long data = le32(40), perSecond = le32(28);
+  char text[96];
+  std::snprintf(text, sizeof text, " holds %.3f s of sound (%lu bytes of data)",
+                perSecond ? static_cast<double>(data) / static_cast<double>(perSecond) : 0.0, data);
+  return out.Name() + text;
 }
 
 int StatusAfterRun(bool succeeded) {

@@ -24,6 +24,12 @@ namespace {
 
 volatile sig_atomic_t interrupted = 0;
 
+// The captions of the boxes the engines showed.
+std::vector<std::string>& Captions() {
+  static std::vector<std::string> captions;
+  return captions;
+}
+
 void OnInterrupt(int) {
   if (interrupted) {
     signal(SIGINT, SIG_DFL);
@@ -109,6 +115,7 @@ class CliBoxes : public platform::MessageBoxPresenter {
   CliBoxes(std::shared_ptr<TerminalProgress> bar, bool quiet) : bar_(std::move(bar)), quiet_(quiet) {}
   int Present(const platform::MessageBoxCall& call) override {
     const int answer = platform::MessageBoxDefaultAnswer(call.type);
+    Captions().push_back(call.caption);
     const bool informational =
         (call.type & MB_ICONMASK) == MB_ICONINFORMATION || (call.caption == "Wave out" && call.text.rfind('/', 0) == 0);
     if (quiet_ && informational) return answer;
@@ -146,6 +153,12 @@ void BindProgress(bool quiet) { BindBar(quiet); }
 
 void BindProgress(const Arguments& args) {
   platform::SetMessageBoxPresenter(std::make_shared<CliBoxes>(BindBar(args.quiet), args.quiet));
+}
+
+bool BoxWasShown(const std::string& caption) {
+  for (const auto& seen : Captions())
+    if (seen == caption) return true;
+  return false;
 }
 
 bool Interrupted() { return interrupted != 0; }
