@@ -12,6 +12,7 @@ packages=(
   libsndfile1-dev libsamplerate0-dev
   xvfb xauth xdotool imagemagick
   sox soundstretch rubberband-cli
+  zlib1g-dev whipper
 )
 
 missing=()
