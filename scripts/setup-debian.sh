@@ -14,6 +14,7 @@ packages=(
   sox soundstretch rubberband-cli
   clang libclang-rt-14-dev
   dpkg-dev desktop-file-utils appstream
+  zlib1g-dev whipper
 )
 
 missing=()
