@@ -175,4 +175,11 @@ std::vector<std::string> ProgramLibraryFolders();
 // demo disc): the installed data folder when it exists, else the program's.
 std::string ProgramDataFolder();
 
+// The layer's own host plug-ins (the SDL window and sound, the font
+// library), opened when first needed so that a program that never shows a
+// window or plays a sound never loads them. `file` is found beside the
+// layer's libraries; the result is the address of `entry` in it, or null
+// with the reason in `whyNot`. A plug-in stays loaded for the process.
+void* HostPluginEntry(const char* file, const char* entry, std::string* whyNot = nullptr);
+
 }  // namespace platform
