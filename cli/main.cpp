@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cd_command.h"
+#include "platform/display.h"
 #include "cli_common.h"
 #include "commands.h"
 
@@ -62,6 +63,9 @@ int main(int argc, char** argv) {
     cli::PrintVersion();
     return cli::kExitSuccess;
   }
+  // The engines' cursors and clock need a screen, never a window: a small
+  // headless one keeps the host's window system unloaded.
+  platform::UseHeadlessDisplay(64, 48);
   for (const Command& command : kCommands)
     if (word == command.name) return command.run(argc - 2, argv + 2);
   std::fprintf(stderr, "morvelo-cli: unknown command '%s'\nTry 'morvelo-cli --help'.\n", word.c_str());

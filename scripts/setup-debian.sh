@@ -12,6 +12,9 @@ packages=(
   libsndfile1-dev libsamplerate0-dev libsoxr-dev
   xvfb xauth xdotool imagemagick
   sox soundstretch rubberband-cli lame scdoc bash-completion
+  clang libclang-rt-14-dev
+  dpkg-dev desktop-file-utils appstream
+  zlib1g-dev whipper
 )
 
 missing=()
