@@ -146,7 +146,8 @@ std::optional<int> AnswerHelpOrVersion(const Arguments& args, const char* help) 
       text.insert(end == std::string::npos ? text.size() : end + 1, common);
     }
     std::fputs(text.c_str(), stdout);
-    std::fputs("\nExit status: 0 success, 1 failure, 2 bad usage, 130 stopped by Ctrl-C.\n", stdout);
+    if (text.find("Exit status") == std::string::npos)
+      std::fputs("\nExit status: 0 success, 1 failure, 2 bad usage, 130 stopped by Ctrl-C.\n", stdout);
     return kExitSuccess;
   }
   if (args.version) {
