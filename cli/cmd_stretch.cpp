@@ -127,7 +127,7 @@ int RunStretch(int argc, char** argv) {
   const bool tooShort = in.DataBytes() > 0 && in.DataBytes() <= block;
   if (BoxWasShown("User-break") || tooShort) {
     if (Interrupted())
-      PrintError("stopped by Ctrl-C; " + WrittenSoFar(out));
+      PrintError(StoppedBy() + "; " + WrittenSoFar(out));
     else
       PrintError("can't stretch " + in.Name() + ": it is too short for the stretch (more than " +
                  std::to_string(block) + " samples in mode " + std::to_string(mode) + "); " + WrittenSoFar(out));
