@@ -124,7 +124,7 @@ int RunStretch(int argc, char** argv) {
   // An input of no more than two frames fills no block beyond the first:
   // the engine writes that one and stops, which is no stretch.
   const unsigned long block = 2UL * static_cast<unsigned long>(TimeExpandFrameLength());
-  const bool tooShort = in.DataBytes() > 0 && in.DataBytes() <= block;
+  const bool tooShort = in.DataBytes() && *in.DataBytes() <= block;
   if (BoxWasShown("User-break") || tooShort) {
     if (Interrupted())
       PrintError(StoppedBy() + "; " + WrittenSoFar(out));
