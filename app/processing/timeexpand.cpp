@@ -9,6 +9,7 @@
 
 #include "platform/kernel.h"
 #include "platform/msgbox.h"
+#include "platform/replace_file.h"
 #include "platform/user.h"
 #include "processing/stretch_fade.h"
 #include "processing/stretch_io.h"
@@ -31,6 +32,7 @@ constexpr QualityMode kQualityModes[9] = {
 
 INT16 frameLength = 1000;
 INT16 modeGrade = 100;
+bool lastRunStopped = false;
 
 constexpr DWORD kWorkBufferSize = 8192;
 // The I/O windows: large enough that a pass almost never touches the file.
@@ -120,10 +122,12 @@ void SelectQualityMode(UINT index) {
 
 INT16 TimeExpandFrameLength() { return frameLength; }
 INT16 TimeExpandModeGrade() { return modeGrade; }
+BOOL TimeExpandWasStopped() { return lastRunStopped ? TRUE : FALSE; }
 
 int TimeExpandFile(HWND owner, LPCSTR outputPath, LPCSTR inputPath, INT16 ratio) {
   const LONG n = frameLength;
   const LONG half = n / 2;
+  lastRunStopped = false;
   if (ratio <= 0) {
     RatioMessage(owner, "Can't expand by %d %%: the ratio must be greater than 0 %%.", ratio);
     return 0;
@@ -149,7 +153,9 @@ int TimeExpandFile(HWND owner, LPCSTR outputPath, LPCSTR inputPath, INT16 ratio)
     _lclose(in);
     return 0;
   }
-  const HFILE out = _lcreat(outputPath, 0);
+  // Written beside the output and renamed over it at the close: a run that
+  // fails keeps the file the output names as it was.
+  const HFILE out = platform::CreateReplacement(outputPath);
   if (out == HFILE_ERROR) {
     FileMessage("Can't open %s for writing!", outputPath);
     _lclose(in);
@@ -193,6 +199,7 @@ int TimeExpandFile(HWND owner, LPCSTR outputPath, LPCSTR inputPath, INT16 ratio)
     if (!NEXTSLIDE(pos, total)) {
       MessageBox(owner, "File created until user-break but not completly saved ...", "User-break",
                  MB_OK | MB_ICONSTOP);
+      lastRunStopped = true;
       break;
     }
     pos = static_cast<LONG>(static_cast<DWORD>(hop) * static_cast<DWORD>(k));
@@ -231,7 +238,8 @@ int TimeExpandFile(HWND owner, LPCSTR outputPath, LPCSTR inputPath, INT16 ratio)
     output.failed = true;
 
   _lclose(in);
-  _lclose(out);
+  if (output.failed) platform::AbandonReplacement(out);
+  else if (_lclose(out) != 0) output.failed = true;
   EXITSLIDER();
   SetCursor(previousCursor);
   if (output.failed) {
