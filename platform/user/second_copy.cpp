@@ -3,11 +3,14 @@
 // and the program; the second finds a window there by class and title and
 // raises it. Requests are answered on the first copy's own thread, between
 // messages. Only processes of the same user are served.
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -24,18 +27,26 @@ namespace platform::user {
 namespace {
 
 constexpr int kTimeoutMs = 5000;
+// A request line is a few dozen bytes: a client gets this long to send it.
+constexpr int kRequestTimeoutMs = 1000;
 constexpr size_t kMaxRequest = 512;
+// Connections served at once; more are closed at once.
+constexpr int kMaxConnections = 8;
+
+}  // namespace
 
 // An abstract socket (no file to clean up), unique for a root folder and a
 // program file.
-std::string SocketName() {
+std::string OtherCopySocketName() {
   std::error_code error;
   const std::string exe = std::filesystem::read_symlink("/proc/self/exe", error).filename().string();
   return "morvelo-windows:" + std::to_string(std::hash<std::string>{}(RootFolder())) + ":" + exe.substr(0, 48);
 }
 
+namespace {
+
 sockaddr_un SocketAddress(socklen_t* length) {
-  const std::string name = SocketName();
+  const std::string name = OtherCopySocketName();
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path + 1, name.data(), name.size());
@@ -49,10 +60,15 @@ void SetTimeouts(int fd) {
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
 }
 
-bool ReadLine(int fd, std::string* line) {
+// One line, all of it within `timeoutMs`.
+bool ReadLine(int fd, std::string* line, int timeoutMs) {
   line->clear();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   char c;
   while (line->size() < kMaxRequest) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd ready{fd, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return false;
     const ssize_t n = ::read(fd, &c, 1);
     if (n != 1) return false;
     if (c == '\n') return true;
@@ -120,7 +136,9 @@ Server& TheServer() {
   return s;
 }
 
-std::string Answer(const std::string& line) {
+}  // namespace
+
+std::string AnswerOtherCopy(const std::string& line) {
   const std::vector<std::string> f = Fields(line);
   auto name = [](const std::string& field, std::string* out) -> std::optional<LPCSTR> {
     if (field == "-") return LPCSTR{nullptr};
@@ -160,13 +178,15 @@ std::string Answer(const std::string& line) {
   return "ERR";
 }
 
+namespace {
+
 void ServeConnection(int fd) {
   ucred peer{};
   socklen_t size = sizeof peer;
   if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != getuid()) return;
   SetTimeouts(fd);
   Request request;
-  if (!ReadLine(fd, &request.line)) return;
+  if (!ReadLine(fd, &request.line, kRequestTimeoutMs)) return;
   Server& s = TheServer();
   {
     std::unique_lock lock(s.mutex);
@@ -204,8 +224,13 @@ std::string Ask(const std::string& line) {
   const sockaddr_un address = SocketAddress(&length);
   std::string reply;
   SetTimeouts(s.fd());
-  if (::connect(s.fd(), reinterpret_cast<const sockaddr*>(&address), length) == 0 && WriteAll(s.fd(), line + "\n"))
-    ReadLine(s.fd(), &reply);
+  if (::connect(s.fd(), reinterpret_cast<const sockaddr*>(&address), length) != 0) return {};
+  // Whoever holds the name must be a copy of our own user: another user's
+  // process would learn what we ask and could answer anything.
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  if (getsockopt(s.fd(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != getuid()) return {};
+  if (WriteAll(s.fd(), line + "\n")) ReadLine(s.fd(), &reply, kTimeoutMs);
   return reply;
 }
 
@@ -213,7 +238,7 @@ std::string Ask(const std::string& line) {
 
 void StartServingOtherCopies() {
   Server& s = TheServer();
-  const std::string name = SocketName();
+  const std::string name = OtherCopySocketName();
   if (s.started && s.name == name) return;
   if (s.fd >= 0) ::shutdown(s.fd, SHUT_RDWR);  // its thread ends and closes it
   s.started = true;
@@ -237,8 +262,17 @@ void StartServingOtherCopies() {
         if (errno == EINTR || errno == ECONNABORTED) continue;
         break;
       }
-      const Socket connection(client);
-      ServeConnection(connection.fd());
+      static std::atomic<int> serving{0};
+      if (serving.fetch_add(1) >= kMaxConnections) {
+        serving.fetch_sub(1);
+        ::close(client);
+        continue;
+      }
+      std::thread([client] {
+        const Socket connection(client);
+        ServeConnection(connection.fd());
+        serving.fetch_sub(1);
+      }).detach();
     }
     ::close(fd);
   }).detach();
@@ -252,7 +286,7 @@ void ServeOtherCopies() {
     Request* r = s.pending.front();
     s.pending.pop_front();
     lock.unlock();
-    const std::string reply = Answer(r->line);
+    const std::string reply = AnswerOtherCopy(r->line);
     lock.lock();
     r->reply = reply;
     r->answered = true;
@@ -263,7 +297,7 @@ void ServeOtherCopies() {
 HWND FindRemoteWindow(LPCSTR className, LPCSTR title) {
   // The copy that holds the name is the first: there is no other to ask.
   const Server& s = TheServer();
-  if (s.fd >= 0 && s.owner == getpid() && s.name == SocketName()) return 0;
+  if (s.fd >= 0 && s.owner == getpid() && s.name == OtherCopySocketName()) return 0;
   if (reinterpret_cast<uintptr_t>(className) <= 0xFFFF && className) return 0;  // atoms mean nothing elsewhere
   if (!Encodable(className) || !Encodable(title)) return 0;
   const auto remote = Number(Ask("FIND\t" + Encode(className) + "\t" + Encode(title)), 1, 0xFFFF);

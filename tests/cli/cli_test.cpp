@@ -325,3 +325,37 @@ TEST_F(CliTest, InfoFilterOptimize) {
 }
 
 }  // namespace
+
+namespace {
+
+// optimize and stretch over an existing file, and optimize of a file onto
+// itself, on a disk that takes only 8 KiB a file: each fails with status 1
+// and every file is as it was, with no temporary left beside it.
+TEST_F(CliTest, AFullDiskLeavesTheFilesAsTheyWere) {
+  std::vector<uint8_t> quiet;
+  for (int i = 0; i < 20000; ++i) quiet.push_back(static_cast<uint8_t>(96 + (i % 65)));
+  WriteFileBytes(Path("u.wav"), Wave(quiet, 1, 22050, 8));
+  WriteFileBytes(Path("keep.wav"), Wave(Tune(3000), 1, 22050, 8));
+  const auto names = morvelo::test::FolderNames(dir.string());
+  const auto u = ReadFileBytes(Path("u.wav"));
+  const auto keep = ReadFileBytes(Path("keep.wav"));
+  const std::vector<std::vector<std::string>> commands = {
+      {"optimize", Path("u.wav"), Path("keep.wav")},
+      {"optimize", Path("u.wav"), Path("u.wav")},
+      {"stretch", Path("u.wav"), Path("keep.wav"), "--ratio", "200"},
+  };
+  for (const auto& args : commands) {
+    std::string line = "trap '' XFSZ; ulimit -f 16; exec '" + std::string(MORVELO_CLI) + "'";
+    for (const auto& arg : args) line += " '" + arg + "'";
+    line += " >/dev/null 2>&1";
+    SCOPED_TRACE(line);
+    const int status = std::system(line.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadFileBytes(Path("u.wav")), u);
+    EXPECT_EQ(ReadFileBytes(Path("keep.wav")), keep);
+    EXPECT_EQ(morvelo::test::FolderNames(dir.string()), names);
+  }
+}
+
+}  // namespace
