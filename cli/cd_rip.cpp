@@ -229,10 +229,7 @@ int RunCdRip(int argc, char** argv) {
                                "--on-error", "--read-offset", "--log", "--all"});
   const auto args = ParseArguments("cd rip", static_cast<int>(words.size()), words.data(), valued);
   if (!args) return kExitUsage;
-  if (args->help) {
-    std::fputs(kUsage, stdout);
-    return kExitSuccess;
-  }
+  if (auto answered = AnswerHelpOrVersion(*args, kUsage)) return *answered;
   const auto all = Option(*args, "--all");
   if (all ? !args->positionals.empty() : args->positionals.size() != 1)
     return UsageError("cd rip", all ? "--all takes no output file: the tracks go into OUTDIR" : "give one output file");
