@@ -278,7 +278,7 @@ TEST_F(CliTest, Convert) {
   EXPECT_NE(r.err.find("can't read " + Path("notes.txt")), std::string::npos) << r.err;
   EXPECT_EQ(ReadFileBytes(Path("keep.wav")), (std::vector<uint8_t>{1, 2, 3}));
   for (const auto& entry : fs::directory_iterator(dir))
-    EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
 
   if (std::system("command -v sox >/dev/null 2>&1") == 0) {
     const std::string make = "sox -n -r 48000 -c 1 '" + Path("tone.flac") + "' synth 0.5 sine 440 2>/dev/null";

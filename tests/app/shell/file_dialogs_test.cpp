@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "../../../platform/commdlg/commdlg_ids.h"
 #include "morvelo/test_support.h"
 #include "platform/kernel.h"
 #include "shell/commands.h"
@@ -154,6 +155,30 @@ TEST_F(FileCommands, SaveAsCancelledWritesNothing) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "drive_c" / "WAVES"),
                           std::filesystem::directory_iterator()),
             2);
+}
+
+// The real dialogs, looked at while they are up (from a timer of their
+// loop) and then cancelled.
+FileCommands* lookingTest = nullptr;
+void CALLBACK LookAtTheDialog(HWND, UINT, UINT id, DWORD) {
+  KillTimer(0, id);
+  const HWND dialog = GetActiveWindow();
+  lookingTest->ExpectCoveringWindowsLeaveNoTrace(dialog, GetDlgItem(dialog, IDC_TYPES));
+  lookingTest->ExpectCoveringWindowsLeaveNoTrace(dialog, GetDlgItem(dialog, IDC_DRIVES));
+  PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+TEST_F(FileCommands, WindowsOverTheOpenAndSaveDialogsLeaveNoTrace) {
+  lstrcpy(currentFilePath, "C:\\WAVES\\SONG.WAV");
+  ASSERT_TRUE(LoadCurrentFile());
+  platform::SetFileDialogPresenter(nullptr);
+  lookingTest = this;
+  for (UINT command : {IDM_OPEN, IDM_SAVEAS}) {
+    SCOPED_TRACE(command);
+    SetTimer(0, 0, 10, LookAtTheDialog);
+    Command(command);
+  }
+  EXPECT_STREQ(currentFilePath, "C:\\WAVES\\SONG.WAV");
 }
 
 }  // namespace

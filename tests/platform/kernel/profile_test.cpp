@@ -184,6 +184,16 @@ TEST_F(ProfileTest, AFailedWriteLeavesTheOldFileWholeAndNoTemporary) {
   EXPECT_EQ(names, (std::vector<std::string>{"MORVELO.INI", "SYSTEM"}));
 }
 
+TEST_F(ProfileTest, ATemporaryLeftByAKilledWriteGoesWhenTheNextWriteStarts) {
+  Put(Windows("MORVELO.INI"), "[System]\nCurFile=C:\\A.WAV\n");
+  Put(Windows(".MORVELO.INI.Xy12Zq"), "[System]\nCurFile=C:\\HALF");
+  Put(Windows(".WIN.INI.Xy12Zq"), "another file's");
+  ASSERT_TRUE(WritePrivateProfileString("System", "CurFile", "C:\\B.WAV", "MORVELO.INI"));
+  EXPECT_EQ(morvelo::test::FolderNames(Path("drive_c/WINDOWS")),
+            (std::vector<std::string>{".WIN.INI.Xy12Zq", "MORVELO.INI", "SYSTEM"}));
+  EXPECT_EQ(Get("System", "CurFile", ""), "C:\\B.WAV");
+}
+
 TEST_F(ProfileTest, WinIniAndFilesWithAFolder) {
   ASSERT_TRUE(WriteProfileString("windows", "Beep", "yes"));
   EXPECT_EQ(Text(Windows("WIN.INI")), "[windows]\r\nBeep=yes\r\n");
