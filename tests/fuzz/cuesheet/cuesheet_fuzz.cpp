@@ -4,47 +4,33 @@
 // "DISC.BIN" and "disc.raw" exist beside the sheets (300 sectors).
 #include <cdio/cdio.h>
 #include <cdio/logging.h>
-#include <sanitizer/lsan_interface.h>
-#include <stdlib.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "fuzz_support.h"
 #include "image_sheets.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 void Quiet(cdio_log_level_t, const char[]) {}
 
-// Made once, removed at exit; never destroyed, so the exit handler
-// still finds it.
-const fs::path& Folder() {
-  static const fs::path* folder = [] {
-    std::string pattern = (fs::temp_directory_path() / "cuesheet-fuzz-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    const auto* made = new fs::path(pattern);
+// The root with the data files the sheets name; libcdio opens the one
+// named like the cue whatever its FILE line says.
+const std::string& Folder() {
+  static const std::string& folder = []() -> const std::string& {
     const std::string audio(300 * 2352, '\x01');
-    for (const char* name : {"DISC.BIN", "FUZZ.BIN", "disc.raw"}) std::ofstream(*made / name, std::ios::binary) << audio;
+    for (const char* name : {"DISC.BIN", "FUZZ.BIN", "disc.raw"})
+      std::ofstream(morvelo::fuzz::Root() + "/" + name, std::ios::binary) << audio;
     cdio_log_set_handler(Quiet);
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(*folder, ignored);
-    });
-    return made;
+    return morvelo::fuzz::Root();
   }();
-  return *folder;
+  return folder;
 }
 
-void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary | std::ios::trunc) << text; }
-
-// The questions our backend asks of an image it opened. libcdio's own
-// parsers leak on many a sheet they refuse; that is not looked for here.
-void Query(const fs::path& sheet, driver_id_t driver) {
-  __lsan::ScopedDisabler notLibcdiosLeaks;
+// The questions our backend asks of an image it opened.
+void Query(const std::string& sheet, driver_id_t driver) {
   CdIo_t* cdio = cdio_open(sheet.c_str(), driver);
   if (!cdio) return;
   const track_t first = cdio_get_first_track_num(cdio);
@@ -64,17 +50,18 @@ void Query(const fs::path& sheet, driver_id_t driver) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const fs::path& folder = Folder();
+  const std::string& folder = Folder();
   const std::string text(reinterpret_cast<const char*>(data), size);
   std::string error;
-  const fs::path cue = folder / "FUZZ.CUE";
-  if (platform::mscdex::ReadCueSheetText(cue.string(), text, error)) {
-    Write(cue, text);
+  const std::string cue = folder + "/FUZZ.CUE";
+  if (platform::mscdex::ReadCueSheetText(cue, text, error)) {
+    morvelo::fuzz::WriteInput("FUZZ.CUE", data, size);
     Query(cue, DRIVER_BINCUE);
   }
-  const fs::path toc = folder / "FUZZ.TOC";
-  if (auto sheet = platform::mscdex::ReadTocSheetText(toc.string(), text, error)) {
-    Write(toc, sheet->absoluteText);
+  const std::string toc = folder + "/FUZZ.TOC";
+  if (auto sheet = platform::mscdex::ReadTocSheetText(toc, text, error)) {
+    const auto& absolute = sheet->absoluteText;
+    morvelo::fuzz::WriteInput("FUZZ.TOC", reinterpret_cast<const uint8_t*>(absolute.data()), absolute.size());
     Query(toc, DRIVER_CDRDAO);
   }
   return 0;
