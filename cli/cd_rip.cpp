@@ -2,6 +2,9 @@
 // the CD library's extraction, as the CD copy dialog makes it, cut to
 // exactly the sectors asked for, with the checksums rippers print, an
 // optional second read to compare with, and a log.
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -9,9 +12,9 @@
 
 #include "cd_checksums.h"
 #include "cd_copy.h"
-#include "cd_replace.h"
 #include "cd_rip_log.h"
 #include "platform/mscdex.h"
+#include "platform/replace_file.h"
 #include "trakdisc/extract.h"
 #include "trakdisc/riffhead.h"
 #include "trakdisc/trakdisc.h"
@@ -138,29 +141,33 @@ RippedTrack Rip(const Job& job, CopyRequest request, bool verify, bool checksums
     result.testCrc = test.Crc32();
   }
 
-  ReplacingFile file(job.out);
+  platform::FileReplacement file(job.out);
+  auto fileError = [&] { return "can't write " + job.out + ": " + std::strerror(file.Error() ? file.Error() : EIO); };
   CopyChecksums copy(pairs, job.firstTrack, job.lastTrack);
   uint64_t bytes = 0;
-  const uint8_t placeholder[sizeof(RiffWaveHeader)] = {};
-  if (!file.Open() || !file.Write(placeholder)) {
-    result.outcome = stoppedOrFailed({CopyOutcome::Failed, {}}, file.Error());
+  const char placeholder[sizeof(RiffWaveHeader)] = {};
+  if (!file.IsOpen() || !file.Write(placeholder)) {
+    result.outcome = stoppedOrFailed({CopyOutcome::Failed, {}},
+                                     "can't create " + job.out + ": " + std::strerror(file.Error() ? file.Error() : EIO));
     return result;
   }
   const CopyOutcome outcome = CopyPass(request, prompts, [&](std::span<const uint8_t> piece) {
     copy.Add(piece);
     bytes += piece.size();
-    return file.Write(piece);
+    return file.Write(std::span(reinterpret_cast<const char*>(piece.data()), piece.size()));
   });
   add(prompts.TakeTally());
   if (outcome.end == CopyOutcome::Failed) {
-    result.outcome = stoppedOrFailed(outcome, outcome.error.empty() ? file.Error() : outcome.error);
+    result.outcome = stoppedOrFailed(outcome, outcome.error.empty() ? fileError() : outcome.error);
     return result;
   }
   RiffWaveHeader header;
   INITRIFFHEAD(&header, static_cast<LONG>(bytes + sizeof header), request.channelMode == Stereo ? 2 : 1,
                static_cast<LONG>(request.rate), request.bits);
-  if (!file.WriteAt(0, std::span(reinterpret_cast<const uint8_t*>(&header), sizeof header)) || !file.Commit()) {
-    result.outcome = stoppedOrFailed({CopyOutcome::Failed, {}}, file.Error());
+  const bool headed = ::pwrite(file.Descriptor(), &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
+  if (!headed) file.MarkFailed();
+  if (!file.Commit()) {
+    result.outcome = stoppedOrFailed({CopyOutcome::Failed, {}}, fileError());
     return result;
   }
   result.copyCrc = copy.Crc32();
@@ -357,11 +364,9 @@ int RunCdRip(int argc, char** argv) {
     if (prompts->Aborted() || Interrupted() || log.tracks.back().outcome.starts_with("failed")) break;
   }
   if (logPath) {
-    ReplacingFile file(HostPath(*logPath));
     const std::string text = RipLogText(log);
-    if (!file.Open() || !file.Write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())) ||
-        !file.Commit()) {
-      PrintError(file.Error());
+    if (!platform::ReplaceFileContents(HostPath(*logPath), text)) {
+      PrintError("can't write the log " + HostPath(*logPath) + ": " + std::strerror(errno));
       status = kExitFailure;
     }
   }
