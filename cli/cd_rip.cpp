@@ -32,7 +32,9 @@ constexpr char kUsage[] =
     "Copy audio from the CD digitally into a WAVE file. Reads overlap and are\n"
     "lined up against each other, so a drive that starts its reads a little\n"
     "early or late still gives a gap-free copy. A copy of 16-bit 44100 Hz\n"
-    "stereo audio prints each track's CRC32 and AccurateRip checksums.\n"
+    "stereo audio prints each track's CRC32 and AccurateRip checksums. A copy\n"
+    "that failed, was aborted or whose two reads differ (--verify) exits 1;\n"
+    "a stopped or aborted copy leaves the audio read so far.\n"
     "\n"
     "Options:\n"
     "  --source DEVICE|IMAGE   the drive or disc image (.cue, .toc, .nrg) to read;\n"
@@ -54,12 +56,7 @@ constexpr char kUsage[] =
     "  --read-errors S,...     sectors the simulated drive cannot read (S:K: fails K times)\n"
     "  --frames-per-read N     frames per read block, 2 to 25 (default 25)\n"
     "  --on-error abort|ignore what to do when a read still fails after 3 retries\n"
-    "                          (default abort)\n"
-    "  -q, --quiet             no progress bar\n"
-    "\n"
-    "Exit status: 0 when every copy is complete (and with --verify, both reads\n"
-    "agree), 1 when one failed, was aborted or its copies differ, 130 after\n"
-    "Ctrl-C. A stopped or aborted copy leaves the audio read so far.\n";
+    "                          (default abort)\n";
 
 constexpr long kLongestOffset = 588 * 75;
 
@@ -102,8 +99,7 @@ struct Job {
 
 // With --verify the range is read twice: the test read's CRC, then the
 // copy that is written.
-RippedTrack Rip(const Job& job, CopyRequest request, bool verify, bool checksums, CdPromptPresenter& prompts,
-                bool quiet) {
+RippedTrack Rip(const Job& job, CopyRequest request, bool verify, bool checksums, CdPromptPresenter& prompts) {
   RippedTrack result;
   result.track = job.track;
   result.start = job.start;
@@ -184,8 +180,8 @@ RippedTrack Rip(const Job& job, CopyRequest request, bool verify, bool checksums
   if (outcome.end == CopyOutcome::Stopped)
     PrintError(std::string(Interrupted() ? "stopped" : "aborted") + "; " + job.out + " holds the " + length +
                " read so far");
-  else if (!quiet)
-    std::fprintf(stderr, "%s: %s, %llu bytes of audio\n", job.out.c_str(), length, static_cast<unsigned long long>(bytes));
+  else
+    PrintNote(job.out + ": " + length + ", " + std::to_string(bytes) + " bytes of audio");
   if (result.tally.ignored > 0)
     PrintError("warning: " + std::to_string(result.tally.ignored) +
                " failed read(s) or alignment(s) were ignored; the copy may hold wrong audio there");
@@ -208,38 +204,19 @@ void PrintChecksums(const RippedTrack& t) {
   std::fflush(stdout);
 }
 
-// "--verify" is a flag; the common parser takes options with values only.
-std::vector<char*> WithoutFlag(int argc, char** argv, const char* flag, bool& seen) {
-  std::vector<char*> kept;
-  bool positionals = false;
-  for (int i = 0; i < argc; ++i) {
-    if (!positionals && std::strcmp(argv[i], flag) == 0) {
-      seen = true;
-      continue;
-    }
-    positionals = positionals || std::strcmp(argv[i], "--") == 0;
-    kept.push_back(argv[i]);
-  }
-  return kept;
-}
-
 }  // namespace
 
 int RunCdRip(int argc, char** argv) {
   // A file size limit makes the write fail, so the old file is kept,
   // rather than ending the program with the temporaries left behind.
   std::signal(SIGXFSZ, SIG_IGN);
-  bool verify = false;
-  std::vector<char*> words = WithoutFlag(argc, argv, "--verify", verify);
   std::vector<std::string> valued = kCdSourceOptions;
   valued.insert(valued.end(), {"--track", "--start", "--end", "--bits", "--rate", "--channels", "--frames-per-read",
                                "--on-error", "--read-offset", "--log", "--all"});
-  const auto args = ParseArguments("cd rip", static_cast<int>(words.size()), words.data(), valued);
+  const auto args = ParseArguments("cd rip", argc, argv, valued, {"--verify"});
   if (!args) return kExitUsage;
-  if (args->help) {
-    std::fputs(kUsage, stdout);
-    return kExitSuccess;
-  }
+  if (auto answered = AnswerHelpOrVersion(*args, kUsage)) return *answered;
+  const bool verify = Flag(*args, "--verify");
   const auto all = Option(*args, "--all");
   if (all ? !args->positionals.empty() : args->positionals.size() != 1)
     return UsageError("cd rip", all ? "--all takes no output file: the tracks go into OUTDIR" : "give one output file");
@@ -356,7 +333,7 @@ int RunCdRip(int argc, char** argv) {
 
   int status = kExitSuccess;
   for (const Job& job : jobs) {
-    RippedTrack result = Rip(job, request, verify, checksums, *prompts, args->quiet);
+    RippedTrack result = Rip(job, request, verify, checksums, *prompts);
     if (result.outcome == "copies match" || result.outcome == "not verified" || result.outcome == "copies differ")
       PrintChecksums(result);
     if (result.outcome != "copies match" && result.outcome != "not verified") status = kExitFailure;
@@ -370,7 +347,7 @@ int RunCdRip(int argc, char** argv) {
       status = kExitFailure;
     }
   }
-  if (Interrupted()) return 130;
+  if (Interrupted()) return kExitInterrupted;
   return status;
 }
 
