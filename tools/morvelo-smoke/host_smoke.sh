@@ -4,7 +4,9 @@
 # front and says so; SIGTERM (also during the splash) and SIGINT end it as
 # the end of a session does (exit 0, settings written); a second signal
 # within two seconds ends it at once; the X server going away ends it as
-# the end of a session does too.
+# the end of a session does too. On a 3840 x 2160 desktop at 192 dpi (by
+# the screen's size, or by Xft.dpi) the window takes two host pixels a
+# screen pixel, unless PLATFORM.INI says scale=1.
 #
 #   host_smoke.sh BIN_FOLDER
 #
@@ -48,7 +50,8 @@ done
 xvfb=
 start_xvfb() {
   exec 3<> <(:)
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  # -noreset: a root property set by one client outlives it.
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" "${@:2}" -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb=$!
   pids+=("$xvfb")
   local number
@@ -134,4 +137,27 @@ start_program
 past_splash
 kill "$xvfb"
 ended_as_session "the display gone"
+
+# High density: the window's size in host pixels for each way of saying it.
+window_width() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p'; }
+dense() {
+  local what=$1 ini=$2 expected=$3
+  printf '[audio]\ndevice=null\n%b' "$ini" > "$root/PLATFORM.INI"
+  start_program
+  local width
+  width=$(window_width)
+  [ "$width" = "$expected" ] || fail "$what: the window is $width pixels wide, not $expected"
+  kill -TERM "$program"
+  ended_as_session "$what"
+}
+start_xvfb 3840x2160x24 -dpi 192
+dense "192 dpi screen" "" 2048
+dense "192 dpi screen, scale=1" "[display]\nscale=1\n" 1024
+kill "$xvfb"
+start_xvfb 3840x2160x24 -dpi 96
+dense "96 dpi screen" "" 1024
+if command -v xprop >/dev/null; then
+  xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t192\n')"
+  dense "Xft.dpi 192" "" 2048
+fi
 echo "passed"
