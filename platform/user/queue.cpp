@@ -62,6 +62,7 @@ bool TakePosted(HWND filter, UINT first, UINT last, bool remove, MSG* msg) {
 bool Fetch(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
   CollectGarbage();
   ServeOtherCopies();
+  EndSessionIfAsked();
   for (int round = 0; round < 1000; ++round) {
     if (TakePosted(filter, first, last, remove, msg)) return true;
     bool translated = false;

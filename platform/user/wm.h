@@ -181,6 +181,11 @@ bool WaitForInputOrGiveUp();
 void PresentIfDue();
 void PresentNow();
 void OnScreenResized();
+// SIGINT and SIGTERM end a program with a host window as the desktop's end
+// of session does; so does the display going away. Fetching a message
+// runs that end once it is asked for.
+void WatchHostSignals();
+void EndSessionIfAsked();
 
 // ---- Input -----------------------------------------------------------------------
 
