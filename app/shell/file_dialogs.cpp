@@ -56,7 +56,10 @@ int AskOpenFileName(HWND owner, LPSTR path) {
 
 int AskImportFileName(HWND owner, LPSTR path) {
   ProposeFromPath(path, &proposal);
-  char file[FILE_DIALOG_PATH_SIZE] = "";
+  // The name field proposes every pattern of the first type, so that the
+  // list shows all of them from the start.
+  char file[FILE_DIALOG_PATH_SIZE];
+  lstrcpyn(file, kImportFilter + lstrlen(kImportFilter) + 1, sizeof file);
   OPENFILENAME ofn;
   Prepare(ofn, owner, file, "Import Sound File", kImportFilter);
   ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;

@@ -1,11 +1,14 @@
 // File > Import on the headless screen: sound files made by sox in the
 // test, converted by the layer's conversion service and loaded.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/acm.h"
+#include "platform/user_layer.h"
+#include "platform/vkeys.h"
 #include "shell/commands.h"
 #include "shell/shell.h"
 #include "shell_fixture.h"
@@ -113,6 +116,31 @@ TEST_F(Import, ConvertsBesideTheSourceAndLoadsTheResultAsOpenDoes) {
     EXPECT_NE(std::string(currentFilePath).find(stem), std::string::npos) << currentFilePath;
     EXPECT_EQ(Boxes().size(), boxes);
   }
+}
+
+TEST_F(Import, TheDialogListsEverySoundFileTheServiceReads) {
+  for (const char* name : {"a.mp3", "b.FLAC", "c.ogg", "d.oga", "e.wav", "f.aif", "g.aiff", "notes.txt"})
+    WriteFileBytes((songs / name).string(), {1, 2, 3});
+  lstrcpy(currentFilePath, "C:\\SONGS\\e.wav");
+  platform::SetFileDialogPresenter(nullptr);  // the real dialog
+  std::vector<std::string> listed;
+  platform::SetIdleHook([&] {
+    const HWND dialog = FindWindow(nullptr, "Import Sound File");
+    if (!dialog || !listed.empty()) return;
+    const HWND list = GetDlgItem(dialog, 0x460);
+    for (LRESULT i = 0; i < SendMessage(list, LB_GETCOUNT, 0, 0); ++i) {
+      char text[64] = "";
+      SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      listed.push_back(text);
+    }
+  });
+  PostMessage(mainWindow, WM_COMMAND, IDM_IMPORT, 0);
+  Display().After(200).Key(VK_ESCAPE);
+  RunFor(400);
+  platform::SetIdleHook({});
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"a.mp3", "b.FLAC", "c.ogg", "d.oga", "e.wav", "f.aif", "g.aiff"}));
+  EXPECT_EQ(FindWindow(nullptr, "Import Sound File"), 0);
 }
 
 TEST_F(Import, ATakenNameOrTheSourceItselfIsAskedForWithTheSaveDialog) {
