@@ -35,6 +35,9 @@ HWND conversationWindow = 0;
 
 BOOL RegisterGroupClass(HINSTANCE instance) {
   groupInstance = instance;
+  // Once per start of the installer: one conversation records a server.
+  initiating = TRUE;
+  server = 0;
   WNDCLASS wc{};
   wc.style = CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = GROUPDLGPROC;
