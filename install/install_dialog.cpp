@@ -77,6 +77,12 @@ BOOL CALLBACK INSTALLDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
       SetDlgItemText(dialog, IDC_DESTINATION, destinationFolder);
       SetTimer(dialog, kPageTimer, 100, nullptr);
       CheckRadioButton(dialog, IDC_ENGLISH, IDC_DEUTSCH, IDC_ENGLISH);
+      // The language names overlap their radio buttons, which have no text
+      // of their own. Controls of the original did not clip each other and
+      // the names, painted later, showed over the buttons; here siblings
+      // clip, so the names go above them.
+      for (int label : {IDC_ENGLISH_LABEL, IDC_ITALIANO_LABEL, IDC_DEUTSCH_LABEL})
+        SetWindowPos(GetDlgItem(dialog, label), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       return TRUE;
     case WM_PAINT: {
       PAINTSTRUCT ps;
