@@ -57,6 +57,7 @@ struct Window {
   bool system = false;  // the desktop and the menus' own windows
   bool ncActive = false;  // caption drawn in the active colour (WM_NCACTIVATE)
   HWND remote = 0;  // a window of another running copy of the program, reached by its socket
+  bool otherTask = false;  // a service of the layer: its posted messages are served at every look at the queue
 };
 
 // ---- Tree ----------------------------------------------------------------------
