@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -186,7 +187,8 @@ std::string SaveScript(ScriptDocument& document, const FlagsText& flags) {
     if (!document.changed[i]) continue;
     const rc::DialogSource& d = document.dialogs[i];
     if (d.end.file != d.begin.file) return "the dialog " + Name(d) + " ends in another file than it starts";
-    byFile[d.begin.file].push_back(i);
+    // A dialog made in the editor goes at the end of the script.
+    byFile[d.begin.file.empty() ? document.path : d.begin.file].push_back(i);
   }
 
   for (auto& [file, indices] : byFile) {
@@ -209,17 +211,24 @@ std::string SaveScript(ScriptDocument& document, const FlagsText& flags) {
       }
       return out;
     };
-    std::sort(indices.begin(), indices.end(), [&](size_t a, size_t b) {
+    // Last first, so that the earlier lines stay where they are; the new
+    // ones after them, in the order they were made.
+    std::stable_sort(indices.begin(), indices.end(), [&](size_t a, size_t b) {
       return document.dialogs[a].begin.line > document.dialogs[b].begin.line;
     });
     bool needsStyleHeader = false;
     for (const size_t i : indices) {
       const rc::DialogSource& d = document.dialogs[i];
+      needsStyleHeader = needsStyleHeader || UsesLibraryNames(d, flags);
+      if (d.begin.file.empty()) {
+        if (!lines.empty() && lines.back().find('\n') == std::string::npos) lines.back() += newline;
+        lines.push_back(newline + withEnds(DialogText(d, flags)));
+        continue;
+      }
       const size_t first = static_cast<size_t>(d.begin.line - 1), last = static_cast<size_t>(d.end.line - 1);
       if (last >= lines.size() || first > last) return "the script " + file + " changed since it was opened";
       lines.erase(lines.begin() + static_cast<long>(first), lines.begin() + static_cast<long>(last) + 1);
       lines.insert(lines.begin() + static_cast<long>(first), withEnds(DialogText(d, flags)));
-      needsStyleHeader = needsStyleHeader || UsesLibraryNames(d, flags);
     }
     // The flag names come from the library's header: included once at the
     // top, after the file's first #include lines (or its opening comment).
