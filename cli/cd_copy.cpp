@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
-#include "cd_replace.h"
 #include "trakdisc/sampleconv.h"
 
 namespace cli {
@@ -22,6 +24,20 @@ constexpr LONG kPregapSectors = 150;
 int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
+// A hidden scratch file beside `target` for the library's copy, created
+// empty; empty with `error` set when the folder takes no file.
+std::string ScratchBeside(const std::string& target, std::string& error) {
+  const std::filesystem::path path(target);
+  std::string name = (path.parent_path() / ("." + path.filename().string() + ".read-XXXXXX")).string();
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) {
+    error = "can't create " + target + ": " + std::strerror(errno);
+    return {};
+  }
+  ::close(fd);
+  return name;
+}
+
 bool IsRaw(const CopyRequest& r) { return r.bits == 16 && r.channelMode == Stereo && trakdisc::InputStride(r.rate) == 4; }
 
 // The library's copy: a temporary file it writes and we read, removed
@@ -34,7 +50,7 @@ class LibraryCopy {
   }
 
   bool Run(const CopyRequest& request, LONG start, LONG end, bool raw, std::string& error) {
-    path_ = TemporaryBeside(request.beside, "read", error);
+    path_ = ScratchBeside(request.beside, error);
     if (path_.empty()) return false;
     CdDumpParams params{};
     params.rate = raw ? 44100 : request.rate;

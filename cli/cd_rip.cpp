@@ -2,6 +2,9 @@
 // the CD library's extraction, as the CD copy dialog makes it, cut to
 // exactly the sectors asked for, with the checksums rippers print, an
 // optional second read to compare with, and a log.
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -9,9 +12,9 @@
 
 #include "cd_checksums.h"
 #include "cd_copy.h"
-#include "cd_replace.h"
 #include "cd_rip_log.h"
 #include "platform/mscdex.h"
+#include "platform/replace_file.h"
 #include "trakdisc/extract.h"
 #include "trakdisc/riffhead.h"
 #include "trakdisc/trakdisc.h"
@@ -29,7 +32,9 @@ constexpr char kUsage[] =
     "Copy audio from the CD digitally into a WAVE file. Reads overlap and are\n"
     "lined up against each other, so a drive that starts its reads a little\n"
     "early or late still gives a gap-free copy. A copy of 16-bit 44100 Hz\n"
-    "stereo audio prints each track's CRC32 and AccurateRip checksums.\n"
+    "stereo audio prints each track's CRC32 and AccurateRip checksums. A copy\n"
+    "that failed, was aborted or whose two reads differ (--verify) exits 1;\n"
+    "a stopped or aborted copy leaves the audio read so far.\n"
     "\n"
     "Options:\n"
     "  --source DEVICE|IMAGE   the drive or disc image (.cue, .toc, .nrg) to read;\n"
@@ -51,12 +56,7 @@ constexpr char kUsage[] =
     "  --read-errors S,...     sectors the simulated drive cannot read (S:K: fails K times)\n"
     "  --frames-per-read N     frames per read block, 2 to 25 (default 25)\n"
     "  --on-error abort|ignore what to do when a read still fails after 3 retries\n"
-    "                          (default abort)\n"
-    "  -q, --quiet             no progress bar\n"
-    "\n"
-    "Exit status: 0 when every copy is complete (and with --verify, both reads\n"
-    "agree), 1 when one failed, was aborted or its copies differ, 130 after\n"
-    "Ctrl-C. A stopped or aborted copy leaves the audio read so far.\n";
+    "                          (default abort)\n";
 
 constexpr long kLongestOffset = 588 * 75;
 
@@ -99,8 +99,7 @@ struct Job {
 
 // With --verify the range is read twice: the test read's CRC, then the
 // copy that is written.
-RippedTrack Rip(const Job& job, CopyRequest request, bool verify, bool checksums, CdPromptPresenter& prompts,
-                bool quiet) {
+RippedTrack Rip(const Job& job, CopyRequest request, bool verify, bool checksums, CdPromptPresenter& prompts) {
   RippedTrack result;
   result.track = job.track;
   result.start = job.start;
@@ -138,29 +137,33 @@ RippedTrack Rip(const Job& job, CopyRequest request, bool verify, bool checksums
     result.testCrc = test.Crc32();
   }
 
-  ReplacingFile file(job.out);
+  platform::FileReplacement file(job.out);
+  auto fileError = [&] { return "can't write " + job.out + ": " + std::strerror(file.Error() ? file.Error() : EIO); };
   CopyChecksums copy(pairs, job.firstTrack, job.lastTrack);
   uint64_t bytes = 0;
-  const uint8_t placeholder[sizeof(RiffWaveHeader)] = {};
-  if (!file.Open() || !file.Write(placeholder)) {
-    result.outcome = stoppedOrFailed({CopyOutcome::Failed, {}}, file.Error());
+  const char placeholder[sizeof(RiffWaveHeader)] = {};
+  if (!file.IsOpen() || !file.Write(placeholder)) {
+    result.outcome = stoppedOrFailed({CopyOutcome::Failed, {}},
+                                     "can't create " + job.out + ": " + std::strerror(file.Error() ? file.Error() : EIO));
     return result;
   }
   const CopyOutcome outcome = CopyPass(request, prompts, [&](std::span<const uint8_t> piece) {
     copy.Add(piece);
     bytes += piece.size();
-    return file.Write(piece);
+    return file.Write(std::span(reinterpret_cast<const char*>(piece.data()), piece.size()));
   });
   add(prompts.TakeTally());
   if (outcome.end == CopyOutcome::Failed) {
-    result.outcome = stoppedOrFailed(outcome, outcome.error.empty() ? file.Error() : outcome.error);
+    result.outcome = stoppedOrFailed(outcome, outcome.error.empty() ? fileError() : outcome.error);
     return result;
   }
   RiffWaveHeader header;
   INITRIFFHEAD(&header, static_cast<LONG>(bytes + sizeof header), request.channelMode == Stereo ? 2 : 1,
                static_cast<LONG>(request.rate), request.bits);
-  if (!file.WriteAt(0, std::span(reinterpret_cast<const uint8_t*>(&header), sizeof header)) || !file.Commit()) {
-    result.outcome = stoppedOrFailed({CopyOutcome::Failed, {}}, file.Error());
+  const bool headed = ::pwrite(file.Descriptor(), &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
+  if (!headed) file.MarkFailed();
+  if (!file.Commit()) {
+    result.outcome = stoppedOrFailed({CopyOutcome::Failed, {}}, fileError());
     return result;
   }
   result.copyCrc = copy.Crc32();
@@ -177,8 +180,8 @@ RippedTrack Rip(const Job& job, CopyRequest request, bool verify, bool checksums
   if (outcome.end == CopyOutcome::Stopped)
     PrintError(std::string(Interrupted() ? "stopped" : "aborted") + "; " + job.out + " holds the " + length +
                " read so far");
-  else if (!quiet)
-    std::fprintf(stderr, "%s: %s, %llu bytes of audio\n", job.out.c_str(), length, static_cast<unsigned long long>(bytes));
+  else
+    PrintNote(job.out + ": " + length + ", " + std::to_string(bytes) + " bytes of audio");
   if (result.tally.ignored > 0)
     PrintError("warning: " + std::to_string(result.tally.ignored) +
                " failed read(s) or alignment(s) were ignored; the copy may hold wrong audio there");
@@ -201,35 +204,19 @@ void PrintChecksums(const RippedTrack& t) {
   std::fflush(stdout);
 }
 
-// "--verify" is a flag; the common parser takes options with values only.
-std::vector<char*> WithoutFlag(int argc, char** argv, const char* flag, bool& seen) {
-  std::vector<char*> kept;
-  bool positionals = false;
-  for (int i = 0; i < argc; ++i) {
-    if (!positionals && std::strcmp(argv[i], flag) == 0) {
-      seen = true;
-      continue;
-    }
-    positionals = positionals || std::strcmp(argv[i], "--") == 0;
-    kept.push_back(argv[i]);
-  }
-  return kept;
-}
-
 }  // namespace
 
 int RunCdRip(int argc, char** argv) {
   // A file size limit makes the write fail, so the old file is kept,
   // rather than ending the program with the temporaries left behind.
   std::signal(SIGXFSZ, SIG_IGN);
-  bool verify = false;
-  std::vector<char*> words = WithoutFlag(argc, argv, "--verify", verify);
   std::vector<std::string> valued = kCdSourceOptions;
   valued.insert(valued.end(), {"--track", "--start", "--end", "--bits", "--rate", "--channels", "--frames-per-read",
                                "--on-error", "--read-offset", "--log", "--all"});
-  const auto args = ParseArguments("cd rip", static_cast<int>(words.size()), words.data(), valued);
+  const auto args = ParseArguments("cd rip", argc, argv, valued, {"--verify"});
   if (!args) return kExitUsage;
   if (auto answered = AnswerHelpOrVersion(*args, kUsage)) return *answered;
+  const bool verify = Flag(*args, "--verify");
   const auto all = Option(*args, "--all");
   if (all ? !args->positionals.empty() : args->positionals.size() != 1)
     return UsageError("cd rip", all ? "--all takes no output file: the tracks go into OUTDIR" : "give one output file");
@@ -346,7 +333,7 @@ int RunCdRip(int argc, char** argv) {
 
   int status = kExitSuccess;
   for (const Job& job : jobs) {
-    RippedTrack result = Rip(job, request, verify, checksums, *prompts, args->quiet);
+    RippedTrack result = Rip(job, request, verify, checksums, *prompts);
     if (result.outcome == "copies match" || result.outcome == "not verified" || result.outcome == "copies differ")
       PrintChecksums(result);
     if (result.outcome != "copies match" && result.outcome != "not verified") status = kExitFailure;
@@ -354,15 +341,13 @@ int RunCdRip(int argc, char** argv) {
     if (prompts->Aborted() || Interrupted() || log.tracks.back().outcome.starts_with("failed")) break;
   }
   if (logPath) {
-    ReplacingFile file(HostPath(*logPath));
     const std::string text = RipLogText(log);
-    if (!file.Open() || !file.Write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())) ||
-        !file.Commit()) {
-      PrintError(file.Error());
+    if (!platform::ReplaceFileContents(HostPath(*logPath), text)) {
+      PrintError("can't write the log " + HostPath(*logPath) + ": " + std::strerror(errno));
       status = kExitFailure;
     }
   }
-  if (Interrupted()) return 130;
+  if (Interrupted()) return kExitInterrupted;
   return status;
 }
 

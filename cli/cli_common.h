@@ -12,6 +12,8 @@ namespace cli {
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+// Ctrl-C, as shells report it; InterruptedStatus() tells SIGTERM's (143) too.
+constexpr int kExitInterrupted = 130;
 
 // Parsed arguments of one command: positionals in order, options by name
 // ("--ratio 200" and "--ratio=200" alike), and the flags seen.

@@ -12,6 +12,7 @@ packages=(
   libsndfile1-dev libsamplerate0-dev libsoxr-dev
   xvfb xauth xdotool imagemagick
   sox soundstretch rubberband-cli lame scdoc bash-completion
+  pulseaudio pulseaudio-utils ffmpeg python3
   clang libclang-rt-14-dev
   dpkg-dev desktop-file-utils appstream
   zlib1g-dev whipper

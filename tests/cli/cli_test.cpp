@@ -142,7 +142,7 @@ TEST_F(CliTest, StretchRefusals) {
 
 TEST_F(CliTest, CtrlCFinishesTheFileWrittenSoFar) {
   // Long enough that the run is still going when the signal comes: the
-  // signal is sent as soon as the output file appears.
+  // signal is sent as soon as the output's temporary appears.
   const size_t count = 8 * 1024 * 1024;
   std::vector<uint8_t> samples(count);
   for (size_t i = 0; i < count; ++i) samples[i] = static_cast<uint8_t>(128 + ((i * 7) % 61) - 30 + ((i / 97) % 5));
@@ -164,7 +164,9 @@ TEST_F(CliTest, CtrlCFinishesTheFileWrittenSoFar) {
       ASSERT_GT(n, 0);
       for (ssize_t at = 0; at < n;) {
         const auto* e = reinterpret_cast<const inotify_event*>(events + at);
-        if (e->len && std::strcmp(e->name, "cut.wav") == 0) created = true;
+        // The output is written as a temporary beside it (".cut.wav.XXXXXX")
+        // and renamed when finished.
+        if (e->len && std::string_view(e->name).starts_with(".cut.wav.")) created = true;
         at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
       }
     }
@@ -284,6 +286,40 @@ TEST_F(CliTest, InfoFilterOptimize) {
   r = Run({"filter", Path("tune.wav"), Path("bad.wav"), "--low", "0", "--high", "800"});
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_FALSE(fs::exists(Path("bad.wav")));
+}
+
+}  // namespace
+
+namespace {
+
+// optimize and stretch over an existing file, and optimize of a file onto
+// itself, on a disk that takes only 8 KiB a file: each fails with status 1
+// and every file is as it was, with no temporary left beside it.
+TEST_F(CliTest, AFullDiskLeavesTheFilesAsTheyWere) {
+  std::vector<uint8_t> quiet;
+  for (int i = 0; i < 20000; ++i) quiet.push_back(static_cast<uint8_t>(96 + (i % 65)));
+  WriteFileBytes(Path("u.wav"), Wave(quiet, 1, 22050, 8));
+  WriteFileBytes(Path("keep.wav"), Wave(Tune(3000), 1, 22050, 8));
+  const auto names = morvelo::test::FolderNames(dir.string());
+  const auto u = ReadFileBytes(Path("u.wav"));
+  const auto keep = ReadFileBytes(Path("keep.wav"));
+  const std::vector<std::vector<std::string>> commands = {
+      {"optimize", Path("u.wav"), Path("keep.wav")},
+      {"optimize", Path("u.wav"), Path("u.wav")},
+      {"stretch", Path("u.wav"), Path("keep.wav"), "--ratio", "200"},
+  };
+  for (const auto& args : commands) {
+    std::string line = "trap '' XFSZ; ulimit -f 16; exec '" + std::string(MORVELO_CLI) + "'";
+    for (const auto& arg : args) line += " '" + arg + "'";
+    line += " >/dev/null 2>&1";
+    SCOPED_TRACE(line);
+    const int status = std::system(line.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadFileBytes(Path("u.wav")), u);
+    EXPECT_EQ(ReadFileBytes(Path("keep.wav")), keep);
+    EXPECT_EQ(morvelo::test::FolderNames(dir.string()), names);
+  }
 }
 
 }  // namespace
