@@ -108,6 +108,14 @@ TEST_F(CliTest, StretchWritesWhatTheEngineWrites) {
     const std::string check = "sox --i '" + Path("default.wav") + "' >/dev/null 2>&1";
     EXPECT_EQ(std::system(check.c_str()), 0);
   }
+
+  // Names beyond ASCII, as the shell gives them (UTF-8), in and out.
+  fs::copy_file(Path("in.wav"), Path("caf\xC3\xA9.wav"));
+  for (const std::string out : {"Bj\xC3\xB6rk.wav", "\xE6\x97\xA5\xE6\x9C\xAC.wav"}) {
+    const Result named = Run({"stretch", Path("caf\xC3\xA9.wav"), Path(out)});
+    ASSERT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(ReadFileBytes(Path(out)), ReadFileBytes(Path("engine.wav"))) << out;
+  }
 }
 
 TEST_F(CliTest, StretchRefusals) {
