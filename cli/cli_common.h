@@ -101,16 +101,26 @@ class OutputFile {
   bool temporary_ = false;
 };
 
+// What an engine left in OUT after an early stop, for its message: "OUT
+// holds 12.500 s of sound (275625 bytes of data)".
+std::string WrittenSoFar(const OutputFile& out);
+
 // A private temporary file's host path (created empty), removed by
 // RemoveTemporary; empty with the reason printed on failure.
 std::string MakeTemporary(const char* suffix);
 void RemoveTemporary(const std::string& path);
+// Removes every temporary not yet removed; safe in a signal handler, for
+// the second Ctrl-C that ends the program at once.
+void RemoveTemporariesAtOnce();
 
 // Binds the terminal progress bar (none with -q or when standard error is
 // not a terminal) and the Ctrl-C handler that asks the running operation
 // to stop; the first form also the presenter of the engines' boxes.
 void BindProgress(const Arguments& args);
 void BindProgress(bool quiet);
+// Whether an engine showed a box of this caption ("User-break") since
+// BindProgress(args).
+bool BoxWasShown(const std::string& caption);
 // True once Ctrl-C was pressed.
 bool Interrupted();
 // The status of an engine run that ended: kExitInterrupted after Ctrl-C.

@@ -24,10 +24,18 @@ namespace {
 
 volatile sig_atomic_t interrupted = 0;
 
-void OnInterrupt(int) {
+// The captions of the boxes the engines showed.
+std::vector<std::string>& Captions() {
+  static std::vector<std::string> captions;
+  return captions;
+}
+
+// SIGTERM is taken as Ctrl-C: the operation stops and its file is finished.
+void OnInterrupt(int number) {
   if (interrupted) {
-    signal(SIGINT, SIG_DFL);
-    raise(SIGINT);
+    RemoveTemporariesAtOnce();
+    signal(number, SIG_DFL);
+    raise(number);
     return;
   }
   interrupted = 1;
@@ -109,6 +117,7 @@ class CliBoxes : public platform::MessageBoxPresenter {
   CliBoxes(std::shared_ptr<TerminalProgress> bar, bool quiet) : bar_(std::move(bar)), quiet_(quiet) {}
   int Present(const platform::MessageBoxCall& call) override {
     const int answer = platform::MessageBoxDefaultAnswer(call.type);
+    Captions().push_back(call.caption);
     const bool informational =
         (call.type & MB_ICONMASK) == MB_ICONINFORMATION || (call.caption == "Wave out" && call.text.rfind('/', 0) == 0);
     if (quiet_ && informational) return answer;
@@ -137,6 +146,7 @@ std::shared_ptr<TerminalProgress> BindBar(bool quiet) {
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
   return bar;
 }
 
@@ -146,6 +156,12 @@ void BindProgress(bool quiet) { BindBar(quiet); }
 
 void BindProgress(const Arguments& args) {
   platform::SetMessageBoxPresenter(std::make_shared<CliBoxes>(BindBar(args.quiet), args.quiet));
+}
+
+bool BoxWasShown(const std::string& caption) {
+  for (const auto& seen : Captions())
+    if (seen == caption) return true;
+  return false;
 }
 
 bool Interrupted() { return interrupted != 0; }

@@ -32,16 +32,13 @@ std::string FirstArgument(LPCSTR commandLine) {
   return std::string(line.substr(0, line.find_first_of(" \t")));
 }
 
-// The program's form of a path given by the host: a host path (absolute, or
-// relative to the folder the program was started in) becomes the DOS path
-// of its drive, so the file dialogs propose its folder; a DOS path stays.
+// The DOS form of a path from the host (absolute, or relative to the folder
+// the program was started in), so the file dialogs propose its folder; a
+// DOS path, or one that names nothing, stays as it is.
 std::string ProgramPath(const std::string& path) {
-  const bool dos = path.size() >= 2 && path[1] == ':';
-  if (dos) return path;
-  std::error_code error;
-  const auto absolute = std::filesystem::absolute(path, error);
-  if (error) return path;
-  return platform::DosPathFromHost(absolute.lexically_normal().string()).value_or(path);
+  const auto host = platform::ResolvePath(path.c_str());
+  if (!host) return path;
+  return platform::DosPathFromHost(*host).value_or(path);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host_names.h"
 #include "module_table.h"
 #include "platform/kernel.h"
 #include "platform/platform_ini.h"
@@ -46,11 +47,13 @@ class InstanceLock {
   bool held_ = false;
 };
 
+// The arguments joined as the OS passed them, in the programs' character
+// set: a file name from the host reads as the file lists show it.
 std::string CommandLine(int argc, char** argv) {
   std::string line;
   for (int i = 1; i < argc; ++i) {
     if (!line.empty()) line += ' ';
-    const std::string arg = argv[i] ? argv[i] : "";
+    const std::string arg = platform::names::Shown(argv[i] ? argv[i] : "");
     if (arg.empty() || arg.find_first_of(" \t") != std::string::npos) line += '"' + arg + '"';
     else line += arg;
   }

@@ -61,6 +61,12 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+bool IsText(const std::string& path, const std::string& text, std::string& error) {
+  if (text.find('\0') == std::string::npos) return true;
+  error = path + " holds NUL bytes: not a sheet";
+  return false;
+}
+
 // Bytes a sector of each track mode takes in the data file.
 std::optional<int64_t> SectorBytes(const std::string& mode) {
   static const std::pair<const char*, int64_t> kModes[] = {
@@ -176,7 +182,8 @@ class CueRules {
 // A TOC file's audio FILE line: start (mm:ss:ff or samples) and length
 // within the data file, or libcdio gives tracks that read past its end.
 std::string TocFileFault(const std::string& dataPath, const std::vector<std::string>& words) {
-  if (words.size() < 3 || words[2].starts_with('#')) return {};
+  if (words.size() < 3) return "a FILE line needs the track's start in the file";
+  if (words[2].starts_with('#')) return {};
   auto position = [](const std::string& text) -> std::optional<int64_t> {
     if (auto time = SheetTime(text)) return *time * 2352;
     if (text.empty() || text.size() > 12 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -225,6 +232,7 @@ std::optional<SheetInfo> ReadCueSheet(const std::string& cuePath, std::string& e
 }
 
 std::optional<SheetInfo> ReadCueSheetText(const std::string& cuePath, const std::string& text, std::string& error) {
+  if (!IsText(cuePath, text, error)) return std::nullopt;
   SheetInfo info;
   info.bigEndianTrack.push_back(false);
   bool raw = true;
@@ -292,6 +300,7 @@ std::optional<SheetInfo> ReadTocSheet(const std::string& tocPath, std::string& e
 }
 
 std::optional<SheetInfo> ReadTocSheetText(const std::string& tocPath, const std::string& text, std::string& error) {
+  if (!IsText(tocPath, text, error)) return std::nullopt;
   const auto lines = Lines(text);
   SheetInfo info;
   info.bigEndianTrack.push_back(false);

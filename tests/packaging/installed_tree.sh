@@ -131,17 +131,18 @@ keys Return
 title_is '^Morvelo v1\.2 - .*share\\morvelo\\DEFAULT\.WAV \([0-9]+\)$'
 exit_morvelo
 
-# As a file manager starts it: a host path with a blank.
-song="$home/Music/my phrase.wav"
+# As a file manager starts it: a host path with a blank and an accent.
+song="$home/Music/my phrasé.wav"
 mkdir -p "$home/Music"
 cp "$prefix/share/morvelo/DEFAULT.WAV" "$song"
 start_morvelo "$song"
-title_is '^Morvelo v1\.2 - .*my phrase\.wav \([0-9]+\)$'
+title_is '^Morvelo v1\.2 - .*my phrasé\.wav \([0-9]+\)$'
 exit_morvelo
 cat "$work"/morvelo.ld.* >"$work/morvelo.ld" 2>/dev/null
 loads_nothing_from_build "$work/morvelo.ld" "morvelo"
 
 ini="$home/data/morvelo/drive_c/WINDOWS/MORVELO.INI"
 [ -f "$ini" ] || fail "no MORVELO.INI in the XDG data folder: $(find "$home" -maxdepth 4 | head -20)"
-grep -q '^CurFile=.*my phrase\.wav' "$ini" || fail "MORVELO.INI does not name the file: $(cat "$ini")"
+# The settings hold the program's Windows-1252 form of the name.
+LC_ALL=C grep -q $'^CurFile=.*my phras\xe9\.wav' "$ini" || fail "MORVELO.INI does not name the file: $(cat "$ini")"
 echo "passed"

@@ -30,17 +30,17 @@ std::string WriteHelpFile(const std::string& folder) {
 
 }  // namespace
 
-void GuiTest::ExpectCoveringWindowsLeaveNoTrace(HWND window, HWND combo) {
-  // The control library lays its texture at random offsets on every paint;
-  // seeded by the window each paint is for, a window lays the same texture
-  // each time, and what differs is only what was not painted again.
+SteadyTexture::SteadyTexture() {
   platform::SetMessageSpy([](HWND hwnd, UINT message, WPARAM, LPARAM) {
     if (message == WM_PAINT || message == WM_ERASEBKGND || message == WM_NCPAINT)
       velkat10::RandomSeed(static_cast<uint16_t>(hwnd * 40503u));
   });
-  struct StopSpying {
-    ~StopSpying() { platform::SetMessageSpy({}); }
-  } stopSpying;
+}
+
+SteadyTexture::~SteadyTexture() { platform::SetMessageSpy({}); }
+
+void GuiTest::ExpectCoveringWindowsLeaveNoTrace(HWND window, HWND combo) {
+  const SteadyTexture steady;
   RedrawWindow(0, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
   RunUntilIdle();
   const platform::Surface before = display_->Screen();

@@ -45,6 +45,19 @@ void WINAPI FreeProcInstance(FARPROC proc);
 
 namespace platform {
 
+// Records of the 16-bit layouts hold a procedure as a 32-bit far code
+// address. Here such an address is an entry of the layer's table of
+// procedures (a code selector in the high word, the entry in the low word);
+// the same procedure always gets the same address, null gets 0.
+DWORD FarCodeAddress(FARPROC proc);
+// The procedure at a far code address; null for 0 or an address the table
+// never handed out.
+FARPROC ProcAtFarCode(DWORD address);
+
+}  // namespace platform
+
+namespace platform {
+
 // A loaded executable or shared object, as an opaque identity.
 using ImageId = const void*;
 ImageId ImageOf(const void* address);
@@ -161,5 +174,12 @@ std::vector<std::string> ProgramLibraryFolders();
 // The host folder holding the program's data files (help file, demo sound,
 // demo disc): the installed data folder when it exists, else the program's.
 std::string ProgramDataFolder();
+
+// The layer's own host plug-ins (the SDL window and sound, the font
+// library), opened when first needed so that a program that never shows a
+// window or plays a sound never loads them. `file` is found beside the
+// layer's libraries; the result is the address of `entry` in it, or null
+// with the reason in `whyNot`. A plug-in stays loaded for the process.
+void* HostPluginEntry(const char* file, const char* entry, std::string* whyNot = nullptr);
 
 }  // namespace platform

@@ -190,6 +190,11 @@ TEST_F(ModuleTest, TheEntryGetsInstanceCommandLineShowAndPreviousInstance) {
   EXPECT_EQ(seen.previous, 0);
   EXPECT_EQ(seen.commandLine, "-x \"two words\"");
   EXPECT_EQ(seen.show, 1);  // SW_SHOWNORMAL
+  // Host arguments are UTF-8; the program reads Windows-1252.
+  char utf8[] = "caf\xC3\xA9 \xE2\x82\xAC.wav";
+  char* named[] = {arg0, utf8, nullptr};
+  platform::RunProgram(RecordingWinMain, 2, named);
+  EXPECT_EQ(seen.commandLine, "\"caf\xE9 \x80.wav\"");
 
   // A running copy holds the program's lock, named for the module, in the
   // root's run folder, or in the user's runtime folder when there is one.

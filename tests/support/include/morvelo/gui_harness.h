@@ -107,6 +107,19 @@ class GuiTest : public TempRoot {
   int quitCode_ = 0;
 };
 
+// While it lives, the control library's texture, laid at random offsets on
+// every paint, is laid the same way each time a window paints: the random
+// generator is seeded by the window at each of its paint messages. A
+// repaint then differs from the paint before only where something was not
+// painted again. (It takes the layer's message spy: no MessageLog beside it.)
+class SteadyTexture {
+ public:
+  SteadyTexture();
+  ~SteadyTexture();
+  SteadyTexture(const SteadyTexture&) = delete;
+  SteadyTexture& operator=(const SteadyTexture&) = delete;
+};
+
 // Where snapshots go: $MORVELO_SNAPSHOTS, else a folder in the temporary one.
 std::string SnapshotFolder();
 
