@@ -15,6 +15,10 @@ if(MORVELO_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# A program or library records only the shared libraries it calls into,
+# so nothing is loaded for a dependency another library already covers.
+add_link_options(-Wl,--as-needed)
+
 # Every target gets the same warnings; the tree builds without any.
 function(morvelo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)

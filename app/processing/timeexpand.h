@@ -12,6 +12,10 @@ void SelectQualityMode(UINT index);
 // The frame length N the next run uses (1000 at start).
 INT16 TimeExpandFrameLength();
 
+// The frame length mode `index` selects; the current one for an index
+// SelectQualityMode ignores.
+INT16 QualityModeFrameLength(UINT index);
+
 // The second number of the selected mode; kept with N, read by nothing.
 INT16 TimeExpandModeGrade();
 
@@ -26,6 +30,13 @@ BOOL TimeExpandWasStopped();
 // output replaces what outputPath held only when it was written whole (or
 // up to the break): after a failure the old file is as it was.
 int TimeExpandFile(HWND owner, LPCSTR outputPath, LPCSTR inputPath, INT16 ratio);
+
+// The same run on two open files with frame length n, both read and
+// written from their start and left open; without the progress window when
+// quiet (for inputs of more than 2n data bytes, which the protocol would
+// never stop). 1 when the output was written; failures are shown, a failed
+// write naming the output as outputName.
+int TimeExpandOpenFiles(HWND owner, HFILE out, HFILE in, INT16 ratio, INT16 n, bool quiet, LPCSTR outputName);
 
 // The offset 0..range-1 at which block best matches reference over length
 // samples (signed bytes); every eighth sample is compared.

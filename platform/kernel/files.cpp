@@ -2,11 +2,13 @@
 // descriptors, so a program never sees or closes a host descriptor it did
 // not open.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -254,3 +256,25 @@ HFILE WINAPI OpenFile(LPCSTR path, OFSTRUCT FAR* info, UINT style) {
   if (file == HFILE_ERROR) info->nErrCode = errno == ENOENT ? MissingError(*host) : DosError(errno);
   return file;
 }
+
+namespace platform {
+
+HFILE CreateAnonymousFile(const char* purpose) {
+  int fd = ::memfd_create(purpose && *purpose ? purpose : "morvelo", MFD_CLOEXEC);
+  if (fd < 0) {
+    // Without memfd: the session's private runtime folder, which lives in
+    // memory on most systems; the file is unlinked at once.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || *runtime != '/') return HFILE_ERROR;
+    fd = ::open(runtime, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      std::string name = std::string(runtime) + "/morvelo-XXXXXX";
+      fd = ::mkostemp(name.data(), O_CLOEXEC);
+      if (fd < 0) return HFILE_ERROR;
+      ::unlink(name.c_str());
+    }
+  }
+  return Files().Add(fd);
+}
+
+}  // namespace platform

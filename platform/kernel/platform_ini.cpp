@@ -160,13 +160,15 @@ void ReadAudio(const Reader& reader, PlatformSettings& settings) {
 }
 
 void ReadDisplay(const Reader& reader, PlatformSettings& settings) {
-  reader.UnknownKeys("display", {"backend", "width", "height", "scale"});
+  reader.UnknownKeys("display", {"backend", "width", "height", "scale", "renderer"});
   if (auto backend = reader.Choice("display", "backend", {"auto", "sdl", "headless"}))
     settings.display.kind = *backend == 0 ? DisplayKind::Automatic : *backend == 1 ? DisplayKind::Sdl : DisplayKind::Headless;
   // The smallest screen the dialogs fit on, and far beyond any monitor.
   if (auto width = reader.Integer("display", "width", 320, 16384)) settings.display.width = *width;
   if (auto height = reader.Integer("display", "height", 200, 16384)) settings.display.height = *height;
   if (auto scale = reader.Integer("display", "scale", 0, 16)) settings.display.scale = *scale;
+  if (auto renderer = reader.Choice("display", "renderer", {"software", "accelerated"}))
+    settings.display.accelerated = *renderer == 1;
 }
 
 std::optional<fs::path> SettingsFile(const std::string& rootFolder) {

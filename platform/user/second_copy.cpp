@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -170,10 +171,13 @@ std::string AnswerOtherCopy(const std::string& line) {
     // Another copy may only restack, show and move this program's windows.
     constexpr UINT allowed = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW;
     const HWND insertAfter = *after == HWND_BOTTOM ? HWND_BOTTOM : HWND_TOP;
-    return SetWindowPos(static_cast<HWND>(*h), insertAfter, static_cast<int>(*x), static_cast<int>(*y),
-                        static_cast<int>(*cx), static_cast<int>(*cy), static_cast<UINT>(*flags) & allowed)
-               ? "1"
-               : "0";
+    const UINT granted = static_cast<UINT>(*flags) & allowed;
+    if (!SetWindowPos(static_cast<HWND>(*h), insertAfter, static_cast<int>(*x), static_cast<int>(*y),
+                      static_cast<int>(*cx), static_cast<int>(*cy), granted))
+      return "0";
+    // Brought to the top: the host window comes to the front of the desktop too.
+    if (insertAfter == HWND_TOP && !(granted & SWP_NOZORDER)) Host().Raise();
+    return "1";
   }
   return "ERR";
 }
@@ -314,7 +318,13 @@ BOOL RemoteSetWindowPos(const Window* proxy, HWND insertAfter, int x, int y, int
                            std::to_string(std::clamp(x, -32768, 32767)) + "\t" + std::to_string(std::clamp(y, -32768, 32767)) +
                            "\t" + std::to_string(std::clamp(cx, 0, 32767)) + "\t" + std::to_string(std::clamp(cy, 0, 32767)) +
                            "\t" + std::to_string(flags);
-  return Ask(line) == "1";
+  if (Ask(line) != "1") return FALSE;
+  if (insertAfter == HWND_TOP && !(flags & SWP_NOZORDER)) {
+    std::error_code error;
+    const std::string exe = std::filesystem::read_symlink("/proc/self/exe", error).filename().string();
+    std::fprintf(stderr, "%s: already running; its window was brought to the front\n", exe.c_str());
+  }
+  return TRUE;
 }
 
 }  // namespace platform::user

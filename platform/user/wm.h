@@ -57,6 +57,7 @@ struct Window {
   bool system = false;  // the desktop and the menus' own windows
   bool ncActive = false;  // caption drawn in the active colour (WM_NCACTIVATE)
   HWND remote = 0;  // a window of another running copy of the program, reached by its socket
+  bool otherTask = false;  // a service of the layer: its posted messages are served at every look at the queue
 };
 
 // ---- Tree ----------------------------------------------------------------------
@@ -181,6 +182,11 @@ bool WaitForInputOrGiveUp();
 void PresentIfDue();
 void PresentNow();
 void OnScreenResized();
+// SIGINT and SIGTERM end a program with a host window as the desktop's end
+// of session does; so does the display going away. Fetching a message
+// runs that end once it is asked for.
+void WatchHostSignals();
+void EndSessionIfAsked();
 
 // ---- Input -----------------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "morvelo/test_support.h"
+#include "platform/display.h"
 #include "platform/kernel.h"
 
 namespace morvelo::test {
@@ -26,6 +27,9 @@ void TempRoot::SetUp() {
   // the test's own folder, not in a folder tests running beside it share.
   previousFolder_ = std::filesystem::current_path();
   std::filesystem::current_path(dir);
+  // Tests draw on a screen of their own; a program of windows with no
+  // screen asked for would look for the desktop.
+  platform::UseHeadlessDisplay();
   boxes = std::make_shared<platform::ScriptedMessageBoxPresenter>();
   previousBoxes_ = platform::SetMessageBoxPresenter(boxes);
 }

@@ -59,6 +59,12 @@ TEST_F(TimeDialog, StartsFromTheSettings) {
   }
 }
 
+TEST_F(TimeDialog, WindowsOverItLeaveNoTrace) {
+  LoadTone(22050);
+  Open("TimeStretchDlg", TIMEDLGSETPROC);
+  ExpectCoveringWindowsLeaveNoTrace(dialog, GetDlgItem(dialog, IDC_TIME_RATIO_PRESETS));
+}
+
 TEST_F(TimeDialog, PresetAndOnePercentButtons) {
   Open("TimeStretchDlg", TIMEDLGSETPROC);
   Choose(IDC_TIME_RATIO_PRESETS, 6);

@@ -146,7 +146,7 @@ TEST_F(CurrentWaveTest, ANonPcmFileIsRefusedWithoutAskingTheDevice) {
 }
 
 TEST_F(CurrentWaveTest, AnUnplayableFormatWarnsAndStillLoads) {
-  const std::string odd = Write("fast.wav", WaveFile(Mono8(96000), {1, 2, 3}));
+  const std::string odd = Write("fast.wav", WaveFile(Mono8(7000), {1, 2, 3}));
   ASSERT_EQ(LoadWaveFile(odd.c_str(), &CurrentWave), 1);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].text, "The waveform device can't play this format.");
@@ -205,7 +205,7 @@ TEST_F(CurrentWaveTest, ReleaseKeepsAPlaybackHeaderItMayNotTouch) {
   ReleaseWave(&CurrentWave);  // nothing loaded: nothing to do
   EXPECT_EQ(playbackHeaderBlock, header);
 
-  const std::string path = Write("fast.wav", WaveFile(Mono8(96000), {1, 2, 3}));
+  const std::string path = Write("fast.wav", WaveFile(Mono8(7000), {1, 2, 3}));
   ASSERT_EQ(LoadWaveFile(path.c_str(), &CurrentWave), 1);
   ASSERT_EQ(FormatNotPlayable, 1);
   ReleaseWave(&CurrentWave);  // an unplayable format never started a playback
