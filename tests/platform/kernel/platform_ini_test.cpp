@@ -92,6 +92,23 @@ TEST_F(PlatformIniTest, UnusableValuesAreReportedWithTheirLineAndDefaulted) {
   EXPECT_EQ(settings.display.scale, 2) << "the good values of a section still count";
 }
 
+// NUL bytes in a key or a value: reported with the line, the default used.
+TEST_F(PlatformIniTest, KeysAndValuesHoldingANulByteAreReportedAndDefaulted) {
+  using namespace std::string_literals;
+  Write("[drives]\nC\0=/tmp\nE=/tmp\0/etc\n[display]\nwidth=800\0 junk\nheight=600\n"s);
+  const auto settings = platform::ReadPlatformSettings(dir.string());
+  const std::vector<std::string> expected = {
+      "PLATFORM.INI line 2: [drives] C\\0 is not a drive letter",
+      "PLATFORM.INI line 3: [drives] E holds a byte the layer cannot read",
+      "PLATFORM.INI line 5: [display] width holds a byte the layer cannot read",
+  };
+  EXPECT_EQ(settings.problems, expected);
+  EXPECT_EQ(Drive(settings, 'C'), (dir / "drive_c").string());
+  EXPECT_EQ(Drive(settings, 'E'), "(unmapped)");
+  EXPECT_EQ(settings.display.width, 1024);
+  EXPECT_EQ(settings.display.height, 600);
+}
+
 TEST_F(PlatformIniTest, TheCurrentSettingsMapTheDrives) {
   fs::create_directories(dir / "mine");
   fs::create_directories(dir / "elsewhere" / "Songs");
