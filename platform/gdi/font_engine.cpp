@@ -192,6 +192,8 @@ std::shared_ptr<FontInstance> FontInstance::Get(const LOGFONT& log) {
     m.ascent = static_cast<int>(std::lround(winAscent * ys));
     // A cell height asked for is the cell height given.
     m.descent = cell ? cell - m.ascent : static_cast<int>(std::lround(winDescent * ys));
+    if (choice.bitmapDialogFace && !cell)
+      m.ascent = std::max(m.ascent, static_cast<int>(std::lround(emPx * 1.2)) - m.descent);
     m.height = m.ascent + m.descent;
     m.internalLeading = std::max(0, m.height - static_cast<int>(std::lround(emPx)));
     double lineGap = face->height - (face->ascender - face->descender);

@@ -267,6 +267,22 @@ TEST(GdiFonts, SmallDialogDigitsStandApartInWholePixels) {
   }
 }
 
+TEST(GdiFonts, TheBitmapDialogFacesKeepTheirTallerCell) {
+  // "MS Sans Serif" at 8 points had a 13-pixel cell around 11-pixel
+  // letters, which dialog units follow; Arial keeps its own.
+  Canvas canvas(10, 10);
+  auto height = [&](const char* face) {
+    Selected font(canvas.dc(), Font(-11, face));
+    TEXTMETRIC tm{};
+    GetTextMetrics(canvas.dc(), &tm);
+    EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 11) << face;
+    return tm.tmHeight;
+  };
+  EXPECT_EQ(height("MS Sans Serif"), 13);
+  EXPECT_EQ(height("Helv"), 13);
+  EXPECT_EQ(height("Arial"), 12);
+}
+
 TEST(GdiText, DrawTextLaysOutLines) {
   Canvas canvas(100, 60);
   HDC dc = canvas.dc();
