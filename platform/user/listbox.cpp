@@ -41,9 +41,8 @@ int MeasureHeight(HWND window, const ListBoxState& s) {
 }
 
 // Shrinks the box to a whole number of items, as the original did unless
-// told not to.
-// The height it was made with is the one fitted, so a new font (the
-// dialog's, right after creation) fits it again from there.
+// told not to. The height it was made with is the one fitted, so a new font
+// (the dialog's, right after creation) fits it again from there.
 void FitIntegralHeight(HWND window, ListBoxState& s) {
   if ((ListStyle(window) & LBS_NOINTEGRALHEIGHT) || s.combo) return;
   RECT w;
