@@ -90,6 +90,7 @@ void ServeOtherTasks(HWND filter) {
 bool Fetch(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
   CollectGarbage();
   ServeOtherCopies();
+  EndSessionIfAsked();
   ServeOtherTasks(filter);
   for (int round = 0; round < 1000; ++round) {
     if (TakePosted(filter, first, last, remove, msg)) return true;

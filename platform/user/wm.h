@@ -164,6 +164,10 @@ HWND FindRemoteWindow(LPCSTR className, LPCSTR title);
 BOOL RemoteSetWindowPos(const Window* proxy, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 void StartServingOtherCopies();
 void ServeOtherCopies();  // answers what came in, on the program's thread
+// The other copies' socket name, and the answer to one request line (on the
+// program's thread): exposed for the tests and the fuzz target.
+std::string OtherCopySocketName();
+std::string AnswerOtherCopy(const std::string& line);
 HICON LoadResourceIcon(HINSTANCE instance, LPCSTR name);
 HCURSOR LoadResourceCursor(HINSTANCE instance, LPCSTR name);
 
@@ -178,6 +182,11 @@ bool WaitForInputOrGiveUp();
 void PresentIfDue();
 void PresentNow();
 void OnScreenResized();
+// SIGINT and SIGTERM end a program with a host window as the desktop's end
+// of session does; so does the display going away. Fetching a message
+// runs that end once it is asked for.
+void WatchHostSignals();
+void EndSessionIfAsked();
 
 // ---- Input -----------------------------------------------------------------------
 

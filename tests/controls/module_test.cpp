@@ -18,13 +18,15 @@ constexpr Export kExports[] = {
     {1, "CENTERTEXTOUT"},      {2, "FILL3DRHOMBO"},        {3, "FILL3DROUND"},         {4, "WEP"},
     {5, "DRAWFRAMERECT"},      {6, "FRAMESIMPLE3DRECT"},   {7, "FILLSIMPLE3DRECT"},    {8, "FULLCOLRECT"},
     {9, "ENGRAVETEXT"},        {10, "SHADOWTEXT"},         {11, "FILL3DRECT"},         {12, "DRAWENGRAVEDLINE"},
-    {13, "FREEBACKGND"},       {14, "DRAWHORVARGRID"},     {16, "REGISTERVELALL"},     {17, "REGISTERSLIDER"},
+    {13, "FREEBACKGND"},       {14, "DRAWHORVARGRID"},     {15, "FCTLVELTEXTSTYLEDLGPROC"},
+    {16, "REGISTERVELALL"},    {17, "REGISTERSLIDER"},
     {18, "SLIDERWNDPROC"},     {19, "INITSLIDER"},         {20, "NEXTSLIDE"},          {21, "EXITSLIDER"},
     {22, "SETVELBUTCOLOR"},    {23, "SETVELBUTSELCOLOR"},  {24, "REGISTERVELBUT"},     {25, "SETVELTEXTCOLOR"},
     {26, "REGISTERVELTEXT"},   {27, "REGISTERVELNUMEDIT"}, {28, "REGISTERVELDECO"},    {29, "SETBKGND"},
     {30, "SETINVBKGND"},       {31, "BUILDBACKPIC"},       {32, "SETCLIPRECT"},        {33, "RESETCLIPRECT"},
-    {34, "_MessagePrintf"},    {35, "HOWMUCHFREERESLEFT"}, {37, "FREEBACKPIC"},        {39, "SETVELNUMEDITCOLOR"},
-    {41, "GETBLANKSEPTOKEN"},  {80, "SKIPBLANK"},          {81, "GETLONGVAL"},         {82, "GETINTVAL"},
+    {34, "_MessagePrintf"},    {35, "HOWMUCHFREERESLEFT"}, {36, "LISTCLASSES"},        {37, "FREEBACKPIC"},
+    {38, "FCTLVELBUTSTYLEDLGPROC"}, {39, "SETVELNUMEDITCOLOR"}, {40, "FCTLVELNUMEDITSTYLEDLGPROC"},
+    {41, "GETBLANKSEPTOKEN"},  {42, "FCTLVELDECOSTYLEDLGPROC"},  {80, "SKIPBLANK"},          {81, "GETLONGVAL"},         {82, "GETINTVAL"},
     {90, "GETDIBSIZE"},        {91, "GETDIBBITSADDR"},     {92, "LOADDIB"},            {93, "SHOWDIB"},
     {94, "SHOWMASKEDDIB"},     {95, "SHOWIMPRESSEDDIB"},   {96, "SHOWIMPRESSEDFILLDIB"}, {100, "VELKATFREEALLMEM"},
     {114, "DOALERT"},          {120, "CENTERDLG"},
@@ -42,7 +44,6 @@ TEST_F(LibraryModule, LoadsWithEveryExportAtItsOrdinal) {
     EXPECT_EQ(byOrdinal, GetProcAddress(module, e.name)) << e.name;
   }
   EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCE(11))), reinterpret_cast<void*>(&FILL3DRECT));
-  for (WORD editor : {15, 36, 38, 40, 42}) EXPECT_EQ(GetProcAddress(module, MAKEINTRESOURCE(editor)), nullptr);
 
   // Start-up registered the controls under the library's own instance.
   WNDCLASS wc{};

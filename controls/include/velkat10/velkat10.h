@@ -7,39 +7,8 @@
 #include "platform/windef.h"
 #include "velkat10/progress.h"
 
-// ---- Text effect styles (button, text and numeric-edit style bits 8-10) ----
-constexpr WORD BUTTEXT_FLAT = 0x0000;
-constexpr WORD BUTTEXT_IMPRESS = 0x0100;
-constexpr WORD BUTTEXT_OUTPRESS = 0x0200;
-constexpr WORD BUTTEXT_SHADOW = 0x0300;
-constexpr WORD BUTTEXT_DARKIMPRESS = 0x0400;
-constexpr WORD BUTTEXT_BRIGHTOUTPRESS = 0x0500;
-constexpr WORD BUTTEXT_ORANGEIMPRESS = 0x0600;
-constexpr WORD BUTTEXT_YELLOWIMPRESS = 0x0700;
-constexpr WORD BUTTEXT_CLRBACK = 0x0800;  // texture behind text and numeric edits
-
-// ---- "VelBut" plate shapes (bits 0-1) and the always-pressed bit ----
-constexpr WORD BUT_NORMALBOX = 0x0000;
-constexpr WORD BUT_LEFTRHOMBUS = 0x0001;
-constexpr WORD BUT_RIGHTRHOMBUS = 0x0002;  // draws no plate
-constexpr WORD BUT_ROUNDBOX = 0x0003;
-constexpr WORD BUT_ALWAYSPRESSED = 0x8000;
-
-// ---- "VelText" and "VelNumEdit" faces (bits 0-1) and weights (bits 2-3) ----
-constexpr WORD TEXT_ARIEL = 0x0000;
-constexpr WORD TEXT_ROMAN = 0x0001;
-constexpr WORD TEXT_SYSTEM = 0x0002;
-constexpr WORD TEXT_WINGDING = 0x0003;
-constexpr WORD TEXT_NORMAL = 0x0000;
-constexpr WORD TEXT_BOLD = 0x0004;
-constexpr WORD TEXT_ITALIC = 0x0008;
-constexpr WORD TEXT_ITALICBOLD = 0x000C;
-
-// ---- "VelDeco" types (bits 0-1); its 3D types are BUTTEXT_FLAT ... SHADOW ----
-constexpr WORD DECO_RAINBOW = 0x0000;
-constexpr WORD DECO_TRIANGLE = 0x0001;
-constexpr WORD DECO_FRACGEN = 0x0002;
-constexpr WORD DECO_CHAOS = 0x0003;
+// The style bits of the four control classes.
+#include "velkat10/velstyle.h"
 
 // Library-wide relief colours.
 constexpr COLORREF VELKAT_FACE = RGB(192, 192, 192);
