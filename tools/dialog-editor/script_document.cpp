@@ -9,6 +9,8 @@
 #include <iterator>
 #include <map>
 
+#include "platform/module.h"
+
 namespace fs = std::filesystem;
 
 namespace dlgedit {
@@ -94,7 +96,9 @@ ScriptDocument OpenScript(const std::string& path, const rc::CompileOptions& opt
   ScriptDocument document;
   document.path = path;
   document.options = options;
-  document.compiled = rc::CompileFile(path, options);
+  rc::CompileOptions withLibrary = options;
+  withLibrary.includeDirs.push_back((fs::path(platform::ProgramFolder()) / "include").string());
+  document.compiled = rc::CompileFile(path, withLibrary);
   document.dialogs = document.compiled.dialogs;
   document.changed.assign(document.dialogs.size(), false);
   return document;
@@ -191,8 +195,10 @@ std::string SaveScript(ScriptDocument& document, const FlagsText& flags) {
     byFile[d.begin.file.empty() ? document.path : d.begin.file].push_back(i);
   }
 
+  std::map<std::string, std::string> before;  // to put back if the result does not compile
   for (auto& [file, indices] : byFile) {
     const std::string text = ReadFile(file);
+    before[file] = text;
     // Lines with their ends, so that line ends of every kind stay.
     std::vector<std::string> lines;
     for (size_t at = 0; at < text.size();) {
@@ -247,13 +253,19 @@ std::string SaveScript(ScriptDocument& document, const FlagsText& flags) {
     }
     std::string out;
     for (const std::string& line : lines) out += line;
-    if (std::string failed = WriteWhole(file, out); !failed.empty()) return failed;
+    if (std::string failed = WriteWhole(file, out); !failed.empty()) {
+      before.erase(file);
+      for (const auto& [written, text] : before) WriteWhole(written, text);
+      return failed;
+    }
   }
-  // Read again, so that the dialogs' lines are where the file now has them.
+  // Read again, so that the dialogs' lines are where the files now have
+  // them; a script that no longer compiles gets its old text back.
   try {
     document = OpenScript(document.path, document.options);
   } catch (const rc::CompileError& error) {
-    return std::string("the saved script does not compile: ") + error.what();
+    for (const auto& [written, text] : before) WriteWhole(written, text);
+    return std::string("it would not compile: ") + error.what();
   }
   return {};
 }
