@@ -46,7 +46,7 @@ struct Editor {
 
 Editor& TheEditor();
 
-constexpr int kToolboxWidth = 150;
+constexpr int kToolboxWidth = 196;
 constexpr int kToolHeight = 30;
 // The shown dialog's controls have these identifiers: the index of the
 // control in the template plus the base.
