@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "cli_common.h"
 #include "platform/msgbox.h"
@@ -34,7 +35,19 @@ class CdPromptPresenter : public platform::MessageBoxPresenter {
   // that cannot be created or written.
   bool Failed() const { return failed_; }
 
+  // What the copy met since the last Take: reads that failed (each prompt
+  // about one), the prompts answered Retry, and the blocks read again
+  // because they did not line up with the one before.
+  struct Tally {
+    int readErrors = 0;
+    int retries = 0;
+    int ignored = 0;
+    int realignments = 0;
+  };
+  Tally TakeTally() { return std::exchange(tally_, Tally{}); }
+
  private:
+  Tally tally_;
   int fallback_;
   int retriesInARow_ = 0;
   bool aborted_ = false;

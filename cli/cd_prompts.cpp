@@ -58,6 +58,11 @@ int CdPromptPresenter::Present(const platform::MessageBoxCall& call) {
     }
     aborted_ = aborted_ || answer == IDABORT;
     if (answer == IDIGNORE) ++ignored_;
+    if (call.text.find("Error reading sector") != std::string::npos) ++tally_.readErrors;
+    if (answer == IDRETRY) ++tally_.retries;
+    if (answer == IDIGNORE) ++tally_.ignored;
+  } else if (call.text.find("dejitter overlap") != std::string::npos) {
+    ++tally_.realignments;
   } else if (call.caption == "Error") {
     failed_ = true;
   }

@@ -26,10 +26,7 @@ std::string Duration(LONG sectors) { return REDBOOK2STR(SECTOR2REDBOOK(sectors -
 int RunCdToc(int argc, char** argv) {
   const auto args = ParseArguments("cd toc", argc, argv, kCdSourceOptions);
   if (!args) return kExitUsage;
-  if (args->help) {
-    std::fputs(kUsage, stdout);
-    return kExitSuccess;
-  }
+  if (auto answered = AnswerHelpOrVersion(*args, kUsage)) return *answered;
   if (!args->positionals.empty()) return UsageError("cd toc", "unexpected argument " + args->positionals.front());
   if (!SelectCdSource("cd toc", *args)) return kExitFailure;
   auto prompts = std::make_shared<CdPromptPresenter>(IDABORT);

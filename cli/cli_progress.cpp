@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli_common.h"
 #include "platform/msgbox.h"
@@ -23,13 +24,21 @@ namespace {
 
 volatile sig_atomic_t interrupted = 0;
 
-void OnInterrupt(int) {
+// The captions of the boxes the engines showed.
+std::vector<std::string>& Captions() {
+  static std::vector<std::string> captions;
+  return captions;
+}
+
+// SIGTERM is taken as Ctrl-C: the operation stops and its file is finished.
+void OnInterrupt(int number) {
   if (interrupted) {
-    signal(SIGINT, SIG_DFL);
-    raise(SIGINT);
+    RemoveTemporariesAtOnce();
+    signal(number, SIG_DFL);
+    raise(number);
     return;
   }
-  interrupted = 1;
+  interrupted = number;
   velkat10::RequestProgressStop();
 }
 
@@ -98,32 +107,67 @@ class TerminalProgress : public velkat10::ProgressReporter {
   bool shown_ = false;
 };
 
-// The console boxes, on a line of their own rather than after the bar.
-class BoxesBesideTheBar : public platform::ConsoleMessageBoxPresenter {
+// The engines' message boxes as the CLI says things: on standard error, on
+// a line of their own rather than after the bar, with the program's name.
+// The same text is said once. With -q the informational ones stay unsaid:
+// those with the information icon, and the writer's "Wave out" box that
+// names the file it is writing (the CLI passes absolute host paths).
+class CliBoxes : public platform::MessageBoxPresenter {
  public:
-  explicit BoxesBesideTheBar(std::shared_ptr<TerminalProgress> bar) : bar_(std::move(bar)) {}
+  CliBoxes(std::shared_ptr<TerminalProgress> bar, bool quiet) : bar_(std::move(bar)), quiet_(quiet) {}
   int Present(const platform::MessageBoxCall& call) override {
+    const int answer = platform::MessageBoxDefaultAnswer(call.type);
+    Captions().push_back(call.caption);
+    const bool informational =
+        (call.type & MB_ICONMASK) == MB_ICONINFORMATION || (call.caption == "Wave out" && call.text.rfind('/', 0) == 0);
+    if (quiet_ && informational) return answer;
+    std::string line = call.caption.empty() ? std::string() : call.caption + ": ";
+    line += call.text;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    for (const auto& said : said_)
+      if (said == line) return answer;
+    said_.push_back(line);
     bar_->ClearLine();
-    return ConsoleMessageBoxPresenter::Present(call);
+    PrintError(line);
+    return answer;
   }
 
  private:
   std::shared_ptr<TerminalProgress> bar_;
+  bool quiet_;
+  std::vector<std::string> said_;
 };
 
-}  // namespace
-
-void BindProgress(bool quiet) {
+std::shared_ptr<TerminalProgress> BindBar(bool quiet) {
   const bool draw = !quiet && isatty(STDERR_FILENO);
   auto bar = std::make_shared<TerminalProgress>(draw);
   velkat10::SetProgressReporter(bar);
-  if (draw) platform::SetMessageBoxPresenter(std::make_shared<BoxesBesideTheBar>(bar));
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  return bar;
+}
+
+}  // namespace
+
+void BindProgress(bool quiet) { BindBar(quiet); }
+
+void BindProgress(const Arguments& args) {
+  platform::SetMessageBoxPresenter(std::make_shared<CliBoxes>(BindBar(args.quiet), args.quiet));
+}
+
+bool BoxWasShown(const std::string& caption) {
+  for (const auto& seen : Captions())
+    if (seen == caption) return true;
+  return false;
 }
 
 bool Interrupted() { return interrupted != 0; }
+
+int InterruptedStatus() { return 128 + interrupted; }
+
+std::string StoppedBy() { return interrupted == SIGTERM ? "stopped by SIGTERM" : "stopped by Ctrl-C"; }
 
 }  // namespace cli

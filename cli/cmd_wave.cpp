@@ -1,11 +1,12 @@
-// The commands that work on the sound in memory: filter, optimize, info.
-// Each loads the file as the program does (LoadWaveFile), so the program's
-// own messages tell why a file is refused.
+// The commands that work on the sound in memory: filter and optimize. Each
+// loads its input as the program does (LoadWaveFile), after the CLI's own
+// reading of it (see engine_input.h).
 #include <cstdio>
 #include <string>
 
 #include "cli_common.h"
 #include "commands.h"
+#include "engine_input.h"
 #include "processing/filter.h"
 #include "processing/optimize.h"
 #include "wave/current_wave.h"
@@ -15,52 +16,75 @@ namespace cli {
 namespace {
 
 constexpr char kFilterHelp[] =
-    "Usage: morvelo-cli filter IN.wav OUT.wav --low HZ --high HZ [--quiet]\n"
+    "Usage: morvelo-cli filter IN OUT.wav --low HZ --high HZ [--raw]\n"
     "\n"
-    "Keeps the frequencies between HZ and HZ of an 8-bit 22050 Hz mono sound\n"
-    "(a low-pass at --high, then a high-pass at --low) and writes OUT.wav.\n"
-    "OUT.wav may be IN.wav.\n"
+    "Keeps the frequencies between --low and --high of a sound (a low-pass at\n"
+    "--high, then a high-pass at --low) and writes OUT.wav, which may be IN.\n"
+    "The filter works on 8-bit mono sound and is designed for 22050 Hz: any\n"
+    "other WAVE, FLAC, Ogg or MP3 file is first converted to 8-bit mono at its\n"
+    "own rate, or at 22050 Hz when it is higher. IN or OUT may be '-'.\n"
     "\n"
     "Options:\n"
-    "  --low HZ     lower edge, for example 100\n"
-    "  --high HZ    upper edge, for example 800\n"
-    "  -q, --quiet  no progress bar\n"
-    "  -h, --help   show this help\n";
+    "  --low HZ          lower edge, for example 100\n"
+    "  --high HZ         upper edge, for example 800\n"
+    "  --raw             no conversion: the data is filtered byte by byte\n";
 
 constexpr char kOptimizeHelp[] =
-    "Usage: morvelo-cli optimize IN.wav OUT.wav\n"
+    "Usage: morvelo-cli optimize IN OUT.wav [--raw]\n"
     "\n"
-    "Scales a quiet 8-bit sound so that its loudest sample reaches full level\n"
-    "and writes OUT.wav (OUT.wav may be IN.wav). A sound already loud enough\n"
-    "is written unchanged.\n";
+    "Scales a quiet sound so that its loudest sample reaches full level and\n"
+    "writes OUT.wav (OUT.wav may be IN). A sound already loud enough is\n"
+    "written unchanged. 8-bit and 16-bit PCM WAVE files keep their format;\n"
+    "any other sound file is first converted to 8-bit mono. IN or OUT may\n"
+    "be '-'.\n"
+    "\n"
+    "Options:\n"
+    "  --raw             no conversion: the file as the reader takes it\n";
 
-constexpr char kInfoHelp[] =
-    "Usage: morvelo-cli info IN.wav\n"
-    "\n"
-    "Shows the format, the length and the duration of a WAVE file, or why the\n"
-    "program would refuse it.\n";
+// The filter's coefficients are those of this rate, whatever the sound's.
+constexpr WORD kFilterRate = 22050;
+
+// Loads the engine's input into the current wave; the reader's refusal
+// names the file.
+bool LoadCurrent(const EngineInput& in) {
+  std::string refusal;
+  if (ReadWave(in.Path(), CurrentWave, refusal)) return true;
+  PrintError("can't read " + in.Name() + ": " + refusal);
+  return false;
+}
 
 // Loads, runs `change` on the current wave, saves. Exit status.
 template <typename Change>
-int LoadChangeSave(const std::string& in, const std::string& out, Change change) {
-  if (!LoadWaveFile(in.c_str(), &CurrentWave)) return kExitFailure;
-  const bool changed = change();
-  const WORD saved = changed ? SaveWaveFile(out.c_str(), &CurrentWave) : 0;
+int LoadChangeSave(const Arguments& args, EngineForm form, const char* what, Change change) {
+  OutputFile out;
+  if (const int status = out.Open(args.positionals[1]); status != kExitSuccess) return status;
+  BindProgress(args);
+  EngineInput in;
+  if (const int status = in.Open(args.positionals[0], Flag(args, "--raw"), form); status != kExitSuccess)
+    return status;
+  if (!LoadCurrent(in)) return kExitFailure;
+  const bool changed = change(in);
+  const WORD saved = changed ? SaveWaveFile(out.Path().c_str(), &CurrentWave) : 0;
   ReleaseWave(&CurrentWave);
-  if (!saved) return kExitFailure;
-  return Interrupted() ? kExitFailure : kExitSuccess;
+  if (!saved) {
+    if (Interrupted()) PrintError(StoppedBy() + " before " + out.Name() + " was complete");
+    return StatusAfterRun(false);
+  }
+  const int delivered = out.Deliver();
+  if (Interrupted()) {
+    PrintError(StoppedBy() + "; " + out.Name() + " was written " + what + " only in part");
+    return InterruptedStatus();
+  }
+  return delivered;
 }
 
 }  // namespace
 
 int RunFilter(int argc, char** argv) {
-  const auto args = ParseArguments("filter", argc, argv, {"--low", "--high"});
+  const auto args = ParseArguments("filter", argc, argv, {"--low", "--high"}, {"--raw"});
   if (!args) return kExitUsage;
-  if (args->help) {
-    std::fputs(kFilterHelp, stdout);
-    return kExitSuccess;
-  }
-  if (args->positionals.size() != 2) return UsageError("filter", "needs IN.wav and OUT.wav");
+  if (auto answered = AnswerHelpOrVersion(*args, kFilterHelp)) return *answered;
+  if (args->positionals.size() != 2) return UsageError("filter", "needs IN and OUT.wav");
   const auto lowText = Option(*args, "--low");
   const auto highText = Option(*args, "--high");
   if (!lowText || !highText) return UsageError("filter", "needs --low HZ and --high HZ");
@@ -69,58 +93,27 @@ int RunFilter(int argc, char** argv) {
   if (!low) return UsageError("filter", "--low takes a whole number of Hz, not '" + *lowText + "'");
   if (!high) return UsageError("filter", "--high takes a whole number of Hz, not '" + *highText + "'");
 
-  BindProgress(args->quiet);
-  return LoadChangeSave(HostPath(args->positionals[0]), HostPath(args->positionals[1]), [&] {
+  return LoadChangeSave(*args, EngineForm::EightBitMono, "filtered", [&](const EngineInput& in) {
+    if (in.Rate() > 0 && in.Rate() != kFilterRate) {
+      // Edges scale with the rate: at half the rate they sit an octave lower.
+      const auto scaled = [&](long hz) { return std::to_string(hz * in.Rate() / kFilterRate); };
+      PrintNote("the filter is designed for 22050 Hz; on this " + std::to_string(in.Rate()) +
+                " Hz sound its edges act at " + scaled(*low) + " and " + scaled(*high) + " Hz");
+    }
     return BandPassFilter(0, CurrentWave.samples, static_cast<LONG>(CurrentWave.sampleLength),
-                          static_cast<INT16>(*low), static_cast<INT16>(*high), 22050) != 0;
+                          static_cast<INT16>(*low), static_cast<INT16>(*high), kFilterRate) != 0;
   });
 }
 
 int RunOptimize(int argc, char** argv) {
-  const auto args = ParseArguments("optimize", argc, argv, {});
+  const auto args = ParseArguments("optimize", argc, argv, {}, {"--raw"});
   if (!args) return kExitUsage;
-  if (args->help) {
-    std::fputs(kOptimizeHelp, stdout);
-    return kExitSuccess;
-  }
-  if (args->positionals.size() != 2) return UsageError("optimize", "needs IN.wav and OUT.wav");
-  BindProgress(args->quiet);
-  return LoadChangeSave(HostPath(args->positionals[0]), HostPath(args->positionals[1]), [] {
+  if (auto answered = AnswerHelpOrVersion(*args, kOptimizeHelp)) return *answered;
+  if (args->positionals.size() != 2) return UsageError("optimize", "needs IN and OUT.wav");
+  return LoadChangeSave(*args, EngineForm::EightOrSixteen, "optimized", [](const EngineInput&) {
     OptimizeVolume();
     return true;
   });
-}
-
-int RunInfo(int argc, char** argv) {
-  const auto args = ParseArguments("info", argc, argv, {});
-  if (!args) return kExitUsage;
-  if (args->help) {
-    std::fputs(kInfoHelp, stdout);
-    return kExitSuccess;
-  }
-  if (args->positionals.size() != 1) return UsageError("info", "needs one IN.wav");
-  const std::string in = HostPath(args->positionals[0]);
-  if (!LoadWaveFile(in.c_str(), &CurrentWave)) return kExitFailure;
-
-  const PCMWAVEFORMAT& format = *CurrentWave.format;
-  const unsigned channels = format.wf.nChannels;
-  const unsigned long rate = format.wf.nSamplesPerSec;
-  const unsigned long perSecond = format.wf.nAvgBytesPerSec;
-  const unsigned long length = CurrentWave.sampleLength;
-  const unsigned align = format.wf.nBlockAlign;
-  std::printf("%s\n", args->positionals[0].c_str());
-  std::printf("  format:    PCM, %u bits, %u channel%s, %lu Hz\n", format.wBitsPerSample, channels,
-              channels == 1 ? "" : "s", rate);
-  std::printf("  length:    %lu bytes", length);
-  if (align > 0) std::printf(" (%lu sample frames)", length / align);
-  std::printf("\n");
-  if (perSecond > 0)
-    std::printf("  duration:  %.3f s\n", static_cast<double>(length) / static_cast<double>(perSecond));
-  else
-    std::printf("  duration:  unknown (the format gives 0 bytes per second)\n");
-  if (FormatNotPlayable) std::printf("  playback:  the wave output device can't play this format\n");
-  ReleaseWave(&CurrentWave);
-  return kExitSuccess;
 }
 
 }  // namespace cli

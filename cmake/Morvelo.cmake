@@ -1,9 +1,23 @@
 # Shared build settings for every target of the tree.
 
+if(MORVELO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "MORVELO_FUZZ needs clang (configure with CC=clang CXX=clang++)")
+  endif()
+  # Coverage for libFuzzer in every library; the fuzz targets link the
+  # fuzzer's own main (tests/fuzz).
+  add_compile_options(-fsanitize=fuzzer-no-link)
+  set(MORVELO_SANITIZE ON)
+endif()
+
 if(MORVELO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# A program or library records only the shared libraries it calls into,
+# so nothing is loaded for a dependency another library already covers.
+add_link_options(-Wl,--as-needed)
 
 # Every target gets the same warnings; the tree builds without any.
 function(morvelo_warnings target)

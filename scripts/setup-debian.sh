@@ -9,9 +9,13 @@ packages=(
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
   fonts-liberation2 fonts-dejavu-core
   libcdio-dev libcdio-utils cd-paranoia
-  libsndfile1-dev libsamplerate0-dev
+  libsndfile1-dev libsamplerate0-dev libsoxr-dev
   xvfb xauth xdotool imagemagick
-  sox soundstretch rubberband-cli
+  sox soundstretch rubberband-cli lame scdoc bash-completion
+  pulseaudio pulseaudio-utils ffmpeg python3
+  clang libclang-rt-14-dev
+  dpkg-dev desktop-file-utils appstream
+  zlib1g-dev whipper
 )
 
 missing=()

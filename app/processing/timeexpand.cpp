@@ -9,6 +9,7 @@
 
 #include "platform/kernel.h"
 #include "platform/msgbox.h"
+#include "platform/replace_file.h"
 #include "platform/user.h"
 #include "processing/stretch_fade.h"
 #include "processing/stretch_io.h"
@@ -31,6 +32,7 @@ constexpr QualityMode kQualityModes[9] = {
 
 INT16 frameLength = 1000;
 INT16 modeGrade = 100;
+bool lastRunStopped = false;
 
 constexpr DWORD kWorkBufferSize = 8192;
 // The I/O windows: large enough that a pass almost never touches the file.
@@ -119,42 +121,34 @@ void SelectQualityMode(UINT index) {
 }
 
 INT16 TimeExpandFrameLength() { return frameLength; }
+INT16 QualityModeFrameLength(UINT index) { return index > 8 ? frameLength : kQualityModes[index].frameLength; }
 INT16 TimeExpandModeGrade() { return modeGrade; }
+BOOL TimeExpandWasStopped() { return lastRunStopped ? TRUE : FALSE; }
 
-int TimeExpandFile(HWND owner, LPCSTR outputPath, LPCSTR inputPath, INT16 ratio) {
-  const LONG n = frameLength;
-  const LONG half = n / 2;
+namespace {
+
+// The ratios the engine takes in a mode of frame length n; a refused one is
+// shown.
+bool RatioAccepted(HWND owner, LONG n, INT16 ratio) {
   if (ratio <= 0) {
     RatioMessage(owner, "Can't expand by %d %%: the ratio must be greater than 0 %%.", ratio);
-    return 0;
+    return false;
   }
-  const LONG hop = ((n * 100) / ratio) / 2;
-  if (hop == 0) {
+  if (((n * 100) / ratio) / 2 == 0) {
     RatioMessage(owner, "Can't expand by %d %% in this quality mode: the ratio is too large.", ratio);
-    return 0;
+    return false;
   }
+  return true;
+}
 
-  const HFILE in = _lopen(inputPath, OF_READ);
-  if (in == HFILE_ERROR) {
-    FileMessage("Can't open %s for reading!", inputPath);
-    return 0;
-  }
-  if (SameFile(inputPath, outputPath)) {
-    FileMessage("Can't write %s: it is the file being expanded!", outputPath);
-    _lclose(in);
-    return 0;
-  }
-  if (!AllocateWorkBuffers()) {
-    MessageBox(owner, "Not enough memory for the time expansion.", "Time expansion", MB_OK | MB_ICONSTOP);
-    _lclose(in);
-    return 0;
-  }
-  const HFILE out = _lcreat(outputPath, 0);
-  if (out == HFILE_ERROR) {
-    FileMessage("Can't open %s for writing!", outputPath);
-    _lclose(in);
-    return 0;
-  }
+// The run itself, from the input's start into the output's start, both
+// open; the work buffers are allocated. Quiet runs open no progress window
+// (nothing can ask them to stop). False when the output could not be
+// written.
+bool ExpandOpenFiles(HWND owner, HFILE out, HFILE in, INT16 ratio, LONG n, bool quiet) {
+  const LONG half = n / 2;
+  const LONG hop = ((n * 100) / ratio) / 2;
+  lastRunStopped = false;
   const HCURSOR previousCursor = SetCursor(LoadCursor(0, IDC_WAIT));
 
   _lread(in, &work.header, sizeof work.header);
@@ -188,11 +182,14 @@ int TimeExpandFile(HWND owner, LPCSTR outputPath, LPCSTR inputPath, INT16 ratio)
   // the one last used so, not yet copied to the block buffer.
   const signed char* lastBlock = nullptr;
   const BYTE* lastWritten = nullptr;
-  INITSLIDER(owner, "Time expansion", "We are on air...");
+  if (!quiet) INITSLIDER(owner, "Time expansion", "We are on air...");
   do {
-    if (!NEXTSLIDE(pos, total)) {
+    // Quiet runs are given more than 2N bytes, where the protocol never
+    // stops on its own: they write what a run with the window writes.
+    if (!quiet && !NEXTSLIDE(pos, total)) {
       MessageBox(owner, "File created until user-break but not completly saved ...", "User-break",
                  MB_OK | MB_ICONSTOP);
+      lastRunStopped = true;
       break;
     }
     pos = static_cast<LONG>(static_cast<DWORD>(hop) * static_cast<DWORD>(k));
@@ -230,11 +227,56 @@ int TimeExpandFile(HWND owner, LPCSTR outputPath, LPCSTR inputPath, INT16 ratio)
   if (!output.failed && (_llseek(out, 0, 0) != 0 || _lwrite(out, &work.header, sizeof work.header) != sizeof work.header))
     output.failed = true;
 
-  _lclose(in);
-  _lclose(out);
-  EXITSLIDER();
+  if (!quiet) EXITSLIDER();
   SetCursor(previousCursor);
-  if (output.failed) {
+  return !output.failed;
+}
+
+}  // namespace
+
+int TimeExpandOpenFiles(HWND owner, HFILE out, HFILE in, INT16 ratio, INT16 n, bool quiet, LPCSTR outputName) {
+  if (!RatioAccepted(owner, n, ratio)) return 0;
+  if (!AllocateWorkBuffers()) {
+    MessageBox(owner, "Not enough memory for the time expansion.", "Time expansion", MB_OK | MB_ICONSTOP);
+    return 0;
+  }
+  if (ExpandOpenFiles(owner, out, in, ratio, n, quiet)) return 1;
+  FileMessage("Can't write %s!", outputName);
+  return 0;
+}
+
+int TimeExpandFile(HWND owner, LPCSTR outputPath, LPCSTR inputPath, INT16 ratio) {
+  const LONG n = frameLength;
+  if (!RatioAccepted(owner, n, ratio)) return 0;
+
+  const HFILE in = _lopen(inputPath, OF_READ);
+  if (in == HFILE_ERROR) {
+    FileMessage("Can't open %s for reading!", inputPath);
+    return 0;
+  }
+  if (SameFile(inputPath, outputPath)) {
+    FileMessage("Can't write %s: it is the file being expanded!", outputPath);
+    _lclose(in);
+    return 0;
+  }
+  if (!AllocateWorkBuffers()) {
+    MessageBox(owner, "Not enough memory for the time expansion.", "Time expansion", MB_OK | MB_ICONSTOP);
+    _lclose(in);
+    return 0;
+  }
+  // Written beside the output and renamed over it at the close: a run that
+  // fails keeps the file the output names as it was.
+  const HFILE out = platform::CreateReplacement(outputPath);
+  if (out == HFILE_ERROR) {
+    FileMessage("Can't open %s for writing!", outputPath);
+    _lclose(in);
+    return 0;
+  }
+  bool written = ExpandOpenFiles(owner, out, in, ratio, n, false);
+  _lclose(in);
+  if (!written) platform::AbandonReplacement(out);
+  else if (_lclose(out) != 0) written = false;
+  if (!written) {
     FileMessage("Can't write %s!", outputPath);
     return 0;
   }

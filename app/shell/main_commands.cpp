@@ -7,6 +7,7 @@
 #include "shell/about_box.h"
 #include "shell/commands.h"
 #include "shell/file_dialogs.h"
+#include "shell/import_sound.h"
 #include "shell/peers.h"
 #include "shell/sample_view.h"
 #include "shell/shell.h"
@@ -39,6 +40,23 @@ void OpenDialog(HWND window, LPCSTR name, DLGPROC procedure) {
 // The commands that work on the current sound. Their items are grayed
 // without one; such a command reached anyway (sent by another window, say)
 // does nothing rather than work on no sound.
+// The Play menu's commands act as the player bar's buttons.
+void PressPlayerButton(int id) {
+  if (playerBar) SendMessage(playerBar, WM_COMMAND, static_cast<WPARAM>(id), 0);
+}
+
+void SetSpeed(int index) {
+  if (index < 0 || index >= kPlaybackSpeedCount) return;
+  playbackSpeed = kPlaybackSpeeds[index];
+  ShowPlaybackSpeed();
+}
+
+int SpeedIndex() {
+  for (int i = 0; i < kPlaybackSpeedCount; ++i)
+    if (kPlaybackSpeeds[i] == playbackSpeed) return i;
+  return 0;
+}
+
 bool NeedsSound(WPARAM command) {
   return command == IDM_SAVE || command == IDM_SAVEAS || command == IDM_TIMEEXPAND || command == IDM_FILTER ||
          command == IDM_OPTIMIZE;
@@ -48,9 +66,31 @@ bool NeedsSound(WPARAM command) {
 
 bool RunMainCommand(HWND window, WPARAM command) {
   if (NeedsSound(command) && !soundLoaded) return true;
+  if (command >= IDM_SPEED_FIRST && command < IDM_SPEED_FIRST + kPlaybackSpeedCount) {
+    SetSpeed(static_cast<int>(command - IDM_SPEED_FIRST));
+    return true;
+  }
   switch (command) {
+    case IDM_PLAY:
+      PressPlayerButton(IDC_PLAYER_PLAY);
+      return true;
+    case IDM_STOP:
+      PressPlayerButton(IDC_PLAYER_STOP);
+      return true;
+    case IDM_CYCLE:
+      PressPlayerButton(IDC_PLAYER_CYCLE);
+      return true;
+    case IDM_SLOWER:
+      SetSpeed(SpeedIndex() + 1);
+      return true;
+    case IDM_FASTER:
+      SetSpeed(SpeedIndex() - 1);
+      return true;
     case IDM_OPEN:
       OpenSound(window);
+      return true;
+    case IDM_IMPORT:
+      ImportSound(window);
       return true;
     case IDM_SAVE:
       SaveCurrentFile();

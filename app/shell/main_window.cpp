@@ -38,6 +38,17 @@ void EnableSoundCommands(HMENU menu) {
     EnableMenuItem(menu, id, MF_BYCOMMAND | state);
 }
 
+// The Play menu shows the player's mode and the speed.
+void MarkPlayCommands(HMENU menu) {
+  CheckMenuItem(menu, IDM_CYCLE, MF_BYCOMMAND | (player.single ? MF_UNCHECKED : MF_CHECKED));
+  for (int i = 0; i < kPlaybackSpeedCount; ++i)
+    CheckMenuItem(menu, IDM_SPEED_FIRST + i,
+                  MF_BYCOMMAND | (kPlaybackSpeeds[i] == playbackSpeed ? MF_CHECKED : MF_UNCHECKED));
+  const auto enable = [&](UINT id, bool on) { EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); };
+  enable(IDM_SLOWER, playbackSpeed != kPlaybackSpeeds[kPlaybackSpeedCount - 1]);
+  enable(IDM_FASTER, playbackSpeed != kPlaybackSpeeds[0]);
+}
+
 }  // namespace
 
 LRESULT CALLBACK MAINWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -53,7 +64,11 @@ LRESULT CALLBACK MAINWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lP
       break;
     case WM_INITMENU:
       EnableSoundCommands(static_cast<HMENU>(wParam));
+      MarkPlayCommands(static_cast<HMENU>(wParam));
       break;
+    case PM_STATUSLINE:
+      SetStatusLine(reinterpret_cast<LPCSTR>(lParam));
+      return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
       // The children go with the window; a new main window makes new ones.

@@ -34,6 +34,15 @@ DWORD ColumnScale::End(DWORD k) const {
   return columns ? static_cast<DWORD>(uint64_t{k + 1} * length / columns) : 0;
 }
 
+bool ColumnScale::Selected(DWORD k, DWORD start, DWORD end) const {
+  if (perColumn) {
+    const DWORD columnEnd = End(k);
+    return start < columnEnd && columnEnd <= end;
+  }
+  const DWORD byte = First(k);
+  return columns && start <= byte && byte <= end;
+}
+
 LONG ColumnScale::CursorX(LONG q) const {
   if (perColumn) return static_cast<LONG>(8 + int64_t{q} / perColumn);
   if (!length) return 8;
@@ -82,8 +91,7 @@ void DrawWaveform(HDC dc, RECT r) {
   for (int x = r.left; x < r.right; ++x) {
     const DWORD k = static_cast<DWORD>(x - r.left);
     if (!cacheValid) columnCache[x] = ReadColumn(k, half);
-    const DWORD columnEnd = viewScale.End(k);
-    const bool inSelection = CurrentWave.selectionStart < columnEnd && columnEnd <= CurrentWave.selectionEnd;
+    const bool inSelection = viewScale.Selected(k, CurrentWave.selectionStart, CurrentWave.selectionEnd);
     if (inSelection != selected) {
       selected = inSelection;
       SelectObject(dc, selected ? black : white);

@@ -22,6 +22,10 @@ struct ColumnScale {
 
   DWORD First(DWORD k) const;
   DWORD End(DWORD k) const;  // one past the column's last byte
+  // Whether column k is highlighted for the selection start..end. A column
+  // of its own bytes counts when its end lies in (start, end]; a spread-out
+  // column shows one byte and counts when that byte is selected.
+  bool Selected(DWORD k, DWORD start, DWORD end) const;
   // Client x of byte q (the play cursor), with the mouse's origin at 8.
   LONG CursorX(LONG q) const;
 };

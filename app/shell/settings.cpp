@@ -6,6 +6,8 @@ SettingsRecord settings = {
     22050, 8, 0, 32, 40, 3, 0, 100, 800, {0, 0, 0, 0}, 0, 0, "", "", "",
 };
 
+INT16 playbackSpeed = 100;
+
 namespace {
 
 // Text keys are read through a 190-byte buffer, as the settings file has
@@ -14,6 +16,13 @@ constexpr int kTextLimit = 190;
 
 INT16 ReadInt(LPCSTR section, LPCSTR key, INT16 current) {
   return static_cast<INT16>(GetPrivateProfileInt(section, key, current, kSettingsFile));
+}
+
+// A speed the Play menu does not offer (typed into the file) plays at 100 %.
+INT16 OfferedSpeed(INT16 speed) {
+  for (INT16 offered : kPlaybackSpeeds)
+    if (speed == offered) return speed;
+  return 100;
 }
 
 }  // namespace
@@ -29,6 +38,7 @@ void ReadSettings(void) {
   settings.timeExpandQuality = ReadInt("TimeExpandSettings", "Quality", settings.timeExpandQuality);
   settings.filterHighEdge = ReadInt("FilterSettings", "Highpass", settings.filterHighEdge);
   settings.filterLowEdge = ReadInt("FilterSettings", "Lowpass", settings.filterLowEdge);
+  playbackSpeed = OfferedSpeed(ReadInt("Playback", "Speed", playbackSpeed));
 }
 
 void WriteNumberSetting(LPCSTR section, LPCSTR key, LONG value) {
@@ -48,4 +58,5 @@ void WriteSettings(void) {
   WriteNumberSetting("TimeExpandSettings", "Quality", settings.timeExpandQuality);
   WriteNumberSetting("FilterSettings", "Highpass", settings.filterHighEdge);
   WriteNumberSetting("FilterSettings", "Lowpass", settings.filterLowEdge);
+  WriteNumberSetting("Playback", "Speed", playbackSpeed);
 }

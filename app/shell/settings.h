@@ -37,6 +37,14 @@ static_assert(offsetof(SettingsRecord, newFileSetting) == 548);
 
 extern SettingsRecord settings;
 
+// The speed slowed playback plays the selection at, as a stretch in
+// percent (100: as recorded). Not part of the record: it is kept in a
+// section of its own, beside the original keys.
+extern INT16 playbackSpeed;
+// The speeds the Play menu offers, slowest last.
+constexpr INT16 kPlaybackSpeeds[] = {100, 125, 150, 200, 300, 400};
+constexpr int kPlaybackSpeedCount = sizeof kPlaybackSpeeds / sizeof kPlaybackSpeeds[0];
+
 constexpr const char* kSettingsFile = "MORVELO.INI";
 
 void ReadSettings(void);

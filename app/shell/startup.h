@@ -13,6 +13,11 @@ void BuildHelpFilePath(void);
 void RegisterChildClasses(void);
 // Creates and shows the main window maximized; its accelerator table.
 HACCEL OpenMainWindow(void);
+// An installed copy started away from its demo sound proposes the one in its
+// data folder while the settings name the demo sound.
+void FindDemoSound(void);
+// Loads the file the command line names (a host or DOS path), as Open does.
+void OpenCommandLineFile(LPCSTR commandLine);
 // Runs until the quit message; its wParam.
 int RunMessageLoop(HACCEL accelerators);
 // After the loop: the 3D look released, the settings written, the sound

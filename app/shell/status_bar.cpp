@@ -9,6 +9,7 @@
 namespace {
 
 char statusFields[2][STATUS_FIELD_SIZE] = {"-", "-"};
+char statusLine[128] = "";
 
 void Stroke(HDC dc, COLORREF colour, POINT from, POINT via, POINT to) {
   const HPEN pen = CreatePen(PS_SOLID, 1, colour);
@@ -54,6 +55,8 @@ void PaintStatusBar(HWND window) {
   a.left = a.right + 2;
   a.right = b.right;
   DrawEtchedFrame(dc, &a);
+  SetTextAlign(dc, TA_LEFT | TA_TOP);
+  ExtTextOut(dc, a.left + 6, 2, ETO_CLIPPED, &a, statusLine, static_cast<UINT>(lstrlen(statusLine)), nullptr);
   EndPaint(window, &ps);
 }
 
@@ -103,5 +106,14 @@ void SetStatusField(int index, LPCSTR text) {
   lstrcpyn(statusFields[index], text ? text : "", STATUS_FIELD_SIZE);
   if (statusBar) InvalidateRect(statusBar, nullptr, FALSE);
 }
+
+void SetStatusLine(LPCSTR text) {
+  const char* wanted = text ? text : "";
+  if (lstrcmp(statusLine, wanted) == 0) return;
+  lstrcpyn(statusLine, wanted, sizeof statusLine);
+  if (statusBar) InvalidateRect(statusBar, nullptr, FALSE);
+}
+
+LPCSTR StatusLine(void) { return statusLine; }
 
 LPCSTR StatusField(int index) { return index >= 0 && index <= 1 ? statusFields[index] : ""; }

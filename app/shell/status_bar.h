@@ -14,6 +14,9 @@ void CreateStatusBar(HWND parent);
 // Copies text (cut to 79 characters) into field 0 or 1 and invalidates the
 // bar without erasing; other indices are ignored.
 void SetStatusField(int index, LPCSTR text);
+// The line in the box that fills the rest of the bar (null clears it).
+void SetStatusLine(LPCSTR text);
+LPCSTR StatusLine(void);
 // The text a field holds now.
 LPCSTR StatusField(int index);
 void DrawEtchedFrame(HDC dc, const RECT* rect);

@@ -4,6 +4,7 @@
 #include "platform/kernel.h"
 #include "platform/user.h"
 #include "shell/about_box.h"
+#include "shell/main_commands.h"
 #include "shell/peers.h"
 #include "shell/sample_view.h"
 #include "shell/shell.h"
@@ -12,6 +13,7 @@
 #include "trakdisc/trakdisc.h"
 #include "velkat10/velkat10.h"
 #include "wave/current_wave.h"
+#include "wave/slowed_playback.h"
 
 void RaiseRunningCopy(void) {
   const HWND running = FindWindow(kMainClass, nullptr);
@@ -62,7 +64,7 @@ int RunMessageLoop(HACCEL accelerators) {
     // takes every key of its controls, and a click on Play leaves the focus
     // there, which would make F1 to F8 and Ctrl+O, S, A dead until the user
     // clicks into the view.
-    if (TranslateAccelerator(mainWindow, accelerators, &msg)) continue;
+    if (!KeyStaysWithFocus(msg) && TranslateAccelerator(mainWindow, accelerators, &msg)) continue;
     if (playerBar && IsDialogMessage(playerBar, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessage(&msg);
@@ -75,10 +77,11 @@ void EndApplication(void) {
   WriteSettings();
   // Playback reads the sample block: the release stops it first.
   ReleaseWave(&CurrentWave);
+  ReleaseSlowedSelection();
   ReleaseFootprints();
 }
 
-int PASCAL MorveloMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
+int PASCAL MorveloMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int) {
   TESTDPMIMEMORY();
   if (previous) {
     RaiseRunningCopy();
@@ -94,7 +97,9 @@ int PASCAL MorveloMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int) {
   ShowSplash();
   RegisterChildClasses();
   ReadSettings();
+  FindDemoSound();
   const HACCEL accelerators = OpenMainWindow();
+  OpenCommandLineFile(commandLine);
   const int code = RunMessageLoop(accelerators);
   EndApplication();
   return code;

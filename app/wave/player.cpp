@@ -7,10 +7,13 @@
 #include "platform/mmsystem.h"
 #include "platform/msgbox.h"
 #include "platform/user.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
 #include "velkat10/velkat10.h"
 #include "wave/current_wave.h"
 #include "wave/playback.h"
+#include "processing/timeexpand.h"
+#include "wave/slowed_playback.h"
 
 PlayerState player = {0, 0, 2000, 0, 0};
 
@@ -34,6 +37,23 @@ constexpr ChildSpec kChildren[] = {
     {IDC_PLAYER_PAUSE, "edit", "4000", 210, 6, 48, 24, WS_BORDER},
 };
 
+// The time display is wider while a speed is shown beside the time; the
+// pause field moves along.
+constexpr int kTimeX = 158, kTimeWidth = 48, kTimeWithSpeedWidth = 104;
+char shownTime[32] = "-";
+
+void PlaceTimeDisplay(HWND window) {
+  const int width = playbackSpeed == 100 ? kTimeWidth : kTimeWithSpeedWidth;
+  const HWND time = GetDlgItem(window, IDC_PLAYER_TIME);
+  const HWND pause = GetDlgItem(window, IDC_PLAYER_PAUSE);
+  RECT now{};
+  if (time) GetClientRect(time, &now);
+  if (now.right == width) return;
+  if (time) MoveWindow(time, kTimeX, 2, width, 32, TRUE);
+  if (pause) MoveWindow(pause, kTimeX + width + 4, 6, 48, 24, TRUE);
+  InvalidateRect(window, nullptr, TRUE);
+}
+
 void CreateChildren(HWND window) {
   const HINSTANCE instance = static_cast<HINSTANCE>(GetWindowWord(window, GWW_HINSTANCE));
   for (const ChildSpec& child : kChildren) {
@@ -44,6 +64,9 @@ void CreateChildren(HWND window) {
   char text[16];
   wsprintf(text, "%d", static_cast<int>(player.pause));
   SetDlgItemText(window, IDC_PLAYER_PAUSE, text);
+  lstrcpy(shownTime, "-");
+  PlaceTimeDisplay(window);
+  ShowPlayerTime(window, shownTime);
 }
 
 void SetPressed(HWND window, int id, bool pressed) {
@@ -67,8 +90,9 @@ void Command(HWND window, WPARAM id) {
       // The start counts as a restart: a refused start in Cycle mode is
       // tried again after one pause, not at the next tick.
       player.endTime = timeGetTime();
-      StartPlayback(window, &CurrentWave);
-      player.playing = 1;
+      // A slowed copy that could not be made plays nothing, and is not
+      // tried again after every pause.
+      player.playing = PlaySelection(window) ? 1 : 0;
       UpdateButtons(window);
       return;
     case IDC_PLAYER_STOP:
@@ -95,6 +119,41 @@ void PlaybackDone(HWND window) {
 }
 
 }  // namespace
+
+bool PlaySelection(HWND window) {
+  const HWND owner = GetParent(window);
+  const WORD mode = static_cast<WORD>(settings.timeExpandQuality);
+  const SlowedChoice choice = ChooseWaveToPlay(owner ? owner : window, &CurrentWave, playbackSpeed,
+                                               QualityModeFrameLength(mode));
+  if (owner) SendMessage(owner, PM_STATUSLINE, 0, reinterpret_cast<LPARAM>(choice.statusLine));
+  if (!choice.wave) return false;
+  StartPlayback(window, choice.wave);
+  return true;
+}
+
+void FormatPlaybackSpeed(INT16 speed, char* text) {
+  if (speed == 100) {
+    text[0] = 0;
+  } else if (speed % 10 == 0) {
+    wsprintf(text, "x%d.%d", speed / 100, speed % 100 / 10);
+  } else {
+    wsprintf(text, "x%d.%02d", speed / 100, speed % 100);
+  }
+}
+
+void ShowPlayerTime(HWND window, const char* text) {
+  lstrcpyn(shownTime, text, sizeof shownTime);
+  char speed[16], shown[48];
+  FormatPlaybackSpeed(playbackSpeed, speed);
+  wsprintf(shown, *speed ? "%s %s" : "%s", shownTime, speed);
+  SetDlgItemText(window, IDC_PLAYER_TIME, shown);
+}
+
+void ShowPlaybackSpeed(void) {
+  if (!playerBar) return;
+  PlaceTimeDisplay(playerBar);
+  ShowPlayerTime(playerBar, shownTime);
+}
 
 WORD RegisterPlayerClass(HINSTANCE instance) {
   WNDCLASS wc{};

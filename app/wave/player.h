@@ -35,6 +35,22 @@ WORD RegisterPlayerClass(HINSTANCE instance);
 // Creates the bar the first time, then places it along the main window's
 // client area and shows it.
 void PlacePlayerBar(HWND mainWindow);
+// Sent to the bar's parent (the main window) with the text for the status
+// bar's line in lParam (a constant string; 0 clears the line).
+constexpr UINT PM_STATUSLINE = 0x0400 + 0x0120;
+
+// Plays the current wave's selection at the speed of the settings (slowed
+// when it is not 100 %); false when nothing could be handed to the device
+// because the slowed copy could not be made (shown).
+bool PlaySelection(HWND window);
+// Shows the speed of the settings in the time display (after it changed).
+void ShowPlaybackSpeed(void);
+// Writes text into the time display, with the speed beside it when that
+// is not 100 %.
+void ShowPlayerTime(HWND window, const char* text);
+// "x2.0" for 200 %, "x1.25" for 125 %; "" for 100 %.
+void FormatPlaybackSpeed(INT16 speed, char* text);
+
 // Queues the Stop command for the bar, so playback ends before the current
 // wave is replaced.
 void RequestPlayerStop(void);

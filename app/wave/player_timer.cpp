@@ -9,6 +9,7 @@
 #include "wave/current_wave.h"
 #include "wave/playback.h"
 #include "wave/player.h"
+#include "wave/slowed_playback.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ LONG ReadPauseField(HWND window) {
   return v;
 }
 
-void ShowTime(HWND window, const char* text) { SetDlgItemText(window, IDC_PLAYER_TIME, text); }
+void ShowTime(HWND window, const char* text) { ShowPlayerTime(window, text); }
 
 void ShowPlayingTime(HWND window, LONG p) {
   if (++player.tickCount < 2) return;
@@ -50,7 +51,7 @@ void WaitForRestart(HWND window) {
     // Set before the start: a failed start shows a message box, whose loop
     // keeps the timer running, and must not start again from inside it.
     player.endTime = now;
-    StartPlayback(window, &CurrentWave);
+    if (!PlaySelection(window)) PostMessage(window, WM_COMMAND, IDC_PLAYER_STOP, 0);
   }
 }
 
@@ -76,7 +77,9 @@ void FormatPauseLeft(LONG r, char* text) {
 
 void PlayerTimer(HWND window) {
   if (!CurrentWave.loaded) return;
-  const LONG p = PlaybackPosition();
+  // A slowed playback's position, as the position in the selection it
+  // stands for.
+  const LONG p = SelectionPosition(PlaybackPosition());
   if (p != -1) {
     DrawPlayCursor(p);
     ShowPlayingTime(window, p);

@@ -10,7 +10,10 @@ WORD SaveWaveFile(LPCSTR path, WaveRecord FAR* wave) {
   }
   WaveWriter FAR* writer = OpenWaveWriter(path, wave->format);
   if (!writer) return 0;
-  const DWORD written = WriteWaveSamples(writer, wave->samples, wave->sampleLength);
-  const WORD closed = CloseWaveWriter(writer);
-  return written == wave->sampleLength && closed ? 1 : 0;
+  // A short write keeps the old file: only a whole sound replaces it.
+  if (WriteWaveSamples(writer, wave->samples, wave->sampleLength) != wave->sampleLength) {
+    AbandonWaveWriter(writer);
+    return 0;
+  }
+  return CloseWaveWriter(writer);
 }

@@ -22,14 +22,11 @@ void FreeWriter(WaveWriter FAR* writer) {
   GlobalFree(block);
 }
 
-// A file that was created but never became a WAVE file is not left behind.
+// A file that was started but never became a WAVE file is not left behind,
+// and the file it was to replace stays.
 WaveWriter FAR* Abandon(WaveWriter FAR* writer, LPCSTR text) {
   Complain(text);
-  if (writer->file) {
-    mmioClose(writer->file, 0);
-    mmioOpen(writer->path, nullptr, MMIO_DELETE);
-  }
-  FreeWriter(writer);
+  AbandonWaveWriter(writer);
   return nullptr;
 }
 
@@ -52,7 +49,7 @@ WaveWriter FAR* OpenWaveWriter(LPCSTR path, const PCMWAVEFORMAT FAR* format) {
   std::memcpy(&writer->format, format, sizeof writer->format);
   lstrcpy(writer->path, path);
 
-  writer->file = mmioOpen(writer->path, nullptr, MMIO_WRITE | MMIO_CREATE | MMIO_ALLOCBUF);
+  writer->file = mmioOpen(writer->path, nullptr, MMIO_WRITE | MMIO_CREATE | MMIO_ALLOCBUF | platform::MMIO_REPLACE);
   if (!writer->file) return Abandon(writer, kCannotWrite);
 
   writer->riffChunk.fccType = mmioFOURCC('W', 'A', 'V', 'E');
@@ -119,9 +116,18 @@ WORD CloseWaveWriter(WaveWriter FAR* writer) {
   ok = ok && mmioAscend(writer->file, &writer->chunk, 0) == 0;
   ok = ok && mmioAscend(writer->file, &writer->riffChunk, 0) == 0;
   // Nothing can use the context after a failure, so the file is closed and
-  // the context freed either way.
-  ok = mmioClose(writer->file, 0) == 0 && ok;
+  // the context freed either way; only a complete file replaces the old one.
+  if (ok) {
+    ok = mmioClose(writer->file, 0) == 0;
+    writer->file = 0;
+  }
   if (!ok) Complain(kCannotWrite);
-  FreeWriter(writer);
+  AbandonWaveWriter(writer);
   return ok ? 1 : 0;
+}
+
+void AbandonWaveWriter(WaveWriter FAR* writer) {
+  if (!writer) return;
+  if (writer->file) platform::mmioAbandon(writer->file);
+  FreeWriter(writer);
 }

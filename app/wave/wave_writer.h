@@ -15,11 +15,17 @@ struct WaveWriter {
   DWORD bytesWritten;
 };
 
-// Creates the file and writes everything up to the data chunk's contents.
+// Starts the file and writes everything up to the data chunk's contents.
+// The file goes under a temporary name beside `path` and replaces what
+// `path` held only when CloseWaveWriter completes it: until then, and after
+// any failure, the old file is as it was.
 // 0 on failure (shown; no file is left behind).
 WaveWriter FAR* OpenWaveWriter(LPCSTR path, const PCMWAVEFORMAT FAR* format);
 // Bytes copied, 0 after a write failure (shown).
 DWORD WriteWaveSamples(WaveWriter FAR* writer, const BYTE FAR* samples, DWORD count);
-// Completes the chunk sizes, closes the file and frees the context.
-// 1 on success, 0 when the sizes could not be written (shown).
+// Completes the chunk sizes, closes the file (it now replaces `path`) and
+// frees the context. 1 on success, 0 when the file could not be completed
+// (shown; the old file is kept).
 WORD CloseWaveWriter(WaveWriter FAR* writer);
+// Drops the unfinished file and frees the context; the old file is kept.
+void AbandonWaveWriter(WaveWriter FAR* writer);

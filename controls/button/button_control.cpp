@@ -109,11 +109,12 @@ LRESULT CALLBACK VelButWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       if (wParam == kGlitterTimer && (s.styleCopy & 3) == BUT_NORMALBOX && s.inside) Glitter(window);
       break;
     case WM_KEYDOWN:
-      if (GetFocus() == window) {
-        _MessagePrintf(MB_OK, "Debug", "Button press %d", wParam);
-        if (wParam == VK_RETURN) Click(window);
+      // Return and Space press the focused button as they press any button.
+      if (GetFocus() == window && (wParam == VK_RETURN || wParam == VK_SPACE)) {
+        Click(window);
+        return 0;
       }
-      return 0;
+      break;
     case WM_SETFOCUS:
       NotifyFocus(window);
       InvalidateRect(window, nullptr, FALSE);

@@ -50,7 +50,8 @@ std::string Normalize(const std::string& dos) {
 std::string ToDos(std::string typed, const std::string& folder) {
   if (!typed.empty() && typed[0] == '/') {
     // A host path: its drive if one maps it, else as it is.
-    if (auto dos = DosPathFromHost(typed)) return Normalize(*dos);
+    if (auto host = ResolvePath(typed.c_str()))
+      if (auto dos = DosPathFromHost(*host)) return Normalize(*dos);
     return typed;
   }
   for (char& c : typed)

@@ -3,10 +3,11 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 
 #include "platform/display.h"
-#include "sdl_display.h"
+#include "platform/module.h"
 
 namespace platform {
 namespace {
@@ -17,12 +18,22 @@ std::unique_ptr<Display> owned;
 // Read without the lock: the audio thread wakes the display through it.
 std::atomic<Display*> current{nullptr};
 
-bool DesktopPresent() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value && *value) return true;
-  }
-  return false;
+// The host window lives in a plug-in, so that programs that never show a
+// window never load SDL and the window system's libraries.
+using OpenSdlDisplayEntry = Display* (*)(const DisplaySettings& settings, std::string* whyNot);
+constexpr char kSdlPlugin[] = "libw16display_sdl.so";
+constexpr char kSdlEntry[] = "MorveloOpenSdlDisplay";
+
+std::unique_ptr<Display> OpenSdlDisplay(const DisplaySettings& s, std::string* whyNot) {
+  auto open = reinterpret_cast<OpenSdlDisplayEntry>(HostPluginEntry(kSdlPlugin, kSdlEntry, whyNot));
+  if (!open) return nullptr;
+  return std::unique_ptr<Display>(open(s, whyNot));
+}
+
+std::string ProgramName() {
+  std::error_code error;
+  const std::string name = std::filesystem::read_symlink("/proc/self/exe", error).filename().string();
+  return name.empty() ? "morvelo" : name;
 }
 
 }  // namespace
@@ -33,14 +44,11 @@ void ConfigureDisplay(const DisplaySettings& s) {
 }
 
 std::unique_ptr<Display> OpenDisplay(const DisplaySettings& s, std::string* whyNot) {
-  const bool trySdl = s.kind == DisplayKind::Sdl || (s.kind == DisplayKind::Automatic && DesktopPresent());
-  if (trySdl) {
-    std::string reason;
-    if (auto sdl = display::SdlDisplay::Open(s, &reason)) return sdl;
-    if (whyNot) *whyNot = reason;
-    if (s.kind == DisplayKind::Sdl) return nullptr;
-  }
-  return std::make_unique<HeadlessDisplay>(s.width, s.height);
+  if (s.kind == DisplayKind::Headless) return std::make_unique<HeadlessDisplay>(s.width, s.height);
+  std::string reason;
+  if (auto sdl = OpenSdlDisplay(s, &reason)) return sdl;
+  if (whyNot) *whyNot = reason.empty() ? "no reason given" : reason;
+  return nullptr;
 }
 
 Display& CurrentDisplay() {
@@ -49,8 +57,13 @@ Display& CurrentDisplay() {
   if (!owned) {
     std::string whyNot;
     owned = OpenDisplay(settings, &whyNot);
-    if (!whyNot.empty()) std::fprintf(stderr, "cannot open a window on the desktop (%s); running without a screen\n", whyNot.c_str());
-    if (!owned) owned = std::make_unique<HeadlessDisplay>(settings.width, settings.height);
+    if (!owned) {
+      // A program of windows with no screen to show them on cannot run;
+      // only the headless screen runs without one, and only when asked for.
+      std::fprintf(stderr, "%s: cannot open a window: %s\n", ProgramName().c_str(), whyNot.c_str());
+      std::fflush(stderr);
+      std::_Exit(1);
+    }
     current.store(owned.get(), std::memory_order_release);
   }
   return *owned;

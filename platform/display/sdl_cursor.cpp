@@ -60,6 +60,7 @@ SDL_Cursor* CreateShape(CursorShape shape) {
 }  // namespace
 
 void SdlDisplay::SetCursor(CursorShape shape) {
+  if (Lost()) return;
   if (shape == CursorShape::Hidden) {
     SDL_ShowCursor(SDL_DISABLE);
     return;

@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "charset.h"
 #include "host_scale.h"
 #include "screen_resize.h"
+#include "sdl_host.h"
 
 namespace platform::display {
 namespace {
@@ -18,7 +21,7 @@ constexpr uint32_t kBellMilliseconds = 100;
 
 }  // namespace
 
-std::string StartSdlVideo() {
+std::string StartSdlVideo(bool accelerated) {
   static std::mutex starting;
   static bool started = false;
   std::lock_guard lock(starting);
@@ -27,9 +30,31 @@ std::string StartSdlVideo() {
   // A click on an inactive window both activates it and counts, as on the original desktop.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("SDL video: ") + SDL_GetError();
-  // Keeps the GL driver loaded between windows; without GL the renderer is software.
-  SDL_GL_LoadLibrary(nullptr);
+  // The window layer ends the program on SIGINT and SIGTERM itself.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A desktop or nothing: SDL's offscreen and console drivers would run a
+  // program nobody can see. SDL_VIDEODRIVER still picks any driver.
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const std::string x11 = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  const std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+  if (!asked || !*asked) {
+    if (x11.empty() && wayland.empty()) return "no desktop to show it on (DISPLAY is not set)";
+    const std::string drivers = x11.empty() ? "wayland" : wayland.empty() ? "x11" : "x11,wayland";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  if (!accelerated) {
+    // The screen is one streaming texture drawn at a whole-number scale:
+    // SDL's software renderer does that without loading the host's OpenGL
+    // (tens of megabytes and a thread a core for a software GL).
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (asked && *asked) return std::string("SDL video: ") + SDL_GetError();
+    return "the desktop does not answer (" + (x11.empty() ? "WAYLAND_DISPLAY=" + wayland : "DISPLAY=" + x11) + ")";
+  }
+  // Keeps the GL driver loaded between windows.
+  if (accelerated) SDL_GL_LoadLibrary(nullptr);
   started = true;
   return {};
 }
@@ -39,7 +64,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplaySettings& settings, st
     if (whyNot) *whyNot = std::string(what) + ": " + SDL_GetError();
     return nullptr;
   };
-  if (const std::string failed = StartSdlVideo(); !failed.empty()) {
+  if (const std::string failed = StartSdlVideo(settings.accelerated); !failed.empty()) {
     if (whyNot) *whyNot = failed;
     return nullptr;
   }
@@ -51,7 +76,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplaySettings& settings, st
   d->window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
   if (!d->window_) return fail("window");
-  d->renderer_.reset(SDL_CreateRenderer(d->window_.get(), -1, 0));
+  d->renderer_.reset(SDL_CreateRenderer(d->window_.get(), -1, settings.accelerated ? 0 : SDL_RENDERER_SOFTWARE));
   if (!d->renderer_) d->renderer_.reset(SDL_CreateRenderer(d->window_.get(), -1, SDL_RENDERER_SOFTWARE));
   if (!d->renderer_) return fail("renderer");
 
@@ -59,8 +84,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplaySettings& settings, st
   int drawableW = 0, drawableH = 0;
   SDL_GetRendererOutputSize(d->renderer_.get(), &drawableW, &drawableH);
   const int hostRatio = std::max(1, drawableW / width);
-  float dpi = 0;
-  if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) != 0) dpi = 0;
+  const float dpi = HostDpi(d->window_.get());
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
   d->scale_ = ChooseScale(settings.scale, hostRatio, dpi, usable.w * hostRatio, usable.h * hostRatio);
@@ -75,6 +99,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplaySettings& settings, st
   d->wakeType_ = SDL_RegisterEvents(1);
   if (d->wakeType_ == static_cast<Uint32>(-1)) return fail("events");
   d->start_ = SDL_GetTicks64();
+  WatchConnection(d->window_.get());
   SDL_ShowWindow(d->window_.get());
   SDL_RaiseWindow(d->window_.get());
   SDL_StartTextInput();
@@ -82,6 +107,17 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplaySettings& settings, st
   d->FitScreenToWindow();
   d->Render();
   return d;
+}
+
+SdlDisplay::~SdlDisplay() {
+  if (!Lost()) return;
+  // Xlib waits for the replies of a server that is gone: what lived there
+  // goes with the process instead.
+  for (auto& shape : shapes_) (void)shape.release();
+  (void)custom_.release();
+  (void)texture_.release();
+  (void)renderer_.release();
+  (void)window_.release();
 }
 
 bool SdlDisplay::MakeTexture(std::string* whyNot) {
@@ -113,21 +149,31 @@ void SdlDisplay::FitScreenToWindow() {
 }
 
 void SdlDisplay::Present(std::span<const RECT> dirty) {
-  auto upload = [&](RECT r) {
-    r.left = std::max(r.left, 0);
-    r.top = std::max(r.top, 0);
-    r.right = std::min(r.right, screen_.width);
-    r.bottom = std::min(r.bottom, screen_.height);
-    if (r.left >= r.right || r.top >= r.bottom) return;
-    const SDL_Rect area{r.left, r.top, r.right - r.left, r.bottom - r.top};
-    SDL_UpdateTexture(texture_.get(), &area, &screen_.At(r.left, r.top), screen_.width * 4);
-  };
-  if (dirty.empty()) upload(RECT{0, 0, screen_.width, screen_.height});
-  for (const RECT& r : dirty) upload(r);
+  if (Lost()) return;
+  // One texture update a frame: the rectangles' bounds. Rows between them
+  // go too, which costs less than a lock and copy for each.
+  RECT r{0, 0, screen_.width, screen_.height};
+  if (!dirty.empty()) {
+    r = dirty.front();
+    for (const RECT& d : dirty.subspan(1)) {
+      r.left = std::min(r.left, d.left);
+      r.top = std::min(r.top, d.top);
+      r.right = std::max(r.right, d.right);
+      r.bottom = std::max(r.bottom, d.bottom);
+    }
+  }
+  r.left = std::max(r.left, 0);
+  r.top = std::max(r.top, 0);
+  r.right = std::min(r.right, screen_.width);
+  r.bottom = std::min(r.bottom, screen_.height);
+  if (r.left >= r.right || r.top >= r.bottom) return;
+  const SDL_Rect area{r.left, r.top, r.right - r.left, r.bottom - r.top};
+  SDL_UpdateTexture(texture_.get(), &area, &screen_.At(r.left, r.top), screen_.width * 4);
   Render();
 }
 
 void SdlDisplay::Render() {
+  if (Lost()) return;
   SDL_Renderer* r = renderer_.get();
   SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
   SDL_RenderClear(r);
@@ -153,6 +199,12 @@ void SdlDisplay::Render() {
 uint32_t SdlDisplay::Now() { return static_cast<uint32_t>(SDL_GetTicks64() - start_); }
 
 void SdlDisplay::Wait(uint32_t deadline) {
+  if (Lost()) {
+    // Nothing can come from a display that is gone: sleep, never spin.
+    const uint32_t now = Now();
+    SDL_Delay(deadline > now ? std::min<uint32_t>(deadline - now, 100) : 0);
+    return;
+  }
   EndBellWhenDue();
   if (woken_ || !pending_.empty()) {
     woken_ = false;
@@ -175,6 +227,7 @@ void SdlDisplay::Wake() {
 }
 
 void SdlDisplay::Bell() {
+  if (Lost()) return;
   // SDL has no bell; a terminal we were started from gets one, the window a flash.
   if (isatty(STDERR_FILENO)) {
     [[maybe_unused]] const auto written = write(STDERR_FILENO, "\a", 1);
@@ -191,6 +244,23 @@ void SdlDisplay::EndBellWhenDue() {
   }
 }
 
-void SdlDisplay::SetTitle(std::string_view text) { SDL_SetWindowTitle(window_.get(), Cp1252ToUtf8(text).c_str()); }
+void SdlDisplay::SetTitle(std::string_view text) {
+  if (!Lost()) SDL_SetWindowTitle(window_.get(), Cp1252ToUtf8(text).c_str());
+}
+
+void SdlDisplay::Raise() {
+  if (Lost()) return;
+  SDL_ShowWindow(window_.get());
+  if (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_.get());
+  SDL_RaiseWindow(window_.get());
+}
+
+bool SdlDisplay::Lost() const { return ConnectionLost(); }
 
 }  // namespace platform::display
+
+// The plug-in's entry: the layer's display opens the host window through it.
+extern "C" __attribute__((visibility("default"))) platform::Display* MorveloOpenSdlDisplay(
+    const platform::DisplaySettings& settings, std::string* whyNot) {
+  return platform::display::SdlDisplay::Open(settings, whyNot).release();
+}

@@ -26,11 +26,13 @@ using SdlPtr = std::unique_ptr<T, SdlDeleter>;
 // Brings up SDL's video once for the life of the process ("" on success).
 // It is never shut down: closing it unloads the GL driver, whose caches then
 // show as leaks at exit, and reopening a window costs a new X connection.
-std::string StartSdlVideo();
+// Without `accelerated` the software renderer draws and OpenGL is never loaded.
+std::string StartSdlVideo(bool accelerated);
 
 class SdlDisplay final : public Display {
  public:
   static std::unique_ptr<SdlDisplay> Open(const DisplaySettings& settings, std::string* whyNot);
+  ~SdlDisplay() override;
 
   Surface& Screen() override { return screen_; }
   void Present(std::span<const RECT> dirty) override;
@@ -42,6 +44,8 @@ class SdlDisplay final : public Display {
   bool SetCursor(const MonoCursor& cursor) override;
   void Bell() override;
   void SetTitle(std::string_view text) override;
+  void Raise() override;
+  bool Lost() const override;
 
   int Scale() const { return scale_; }
 

@@ -72,6 +72,7 @@ void SdlDisplay::PushMouse(InputKind kind, int windowX, int windowY, MouseButton
 }
 
 std::optional<InputEvent> SdlDisplay::PollEvent() {
+  if (Lost()) return std::nullopt;
   EndBellWhenDue();
   SDL_Event event;
   while (pending_.empty() && SDL_PollEvent(&event)) Translate(event);

@@ -135,7 +135,7 @@ struct FontInstance::Impl {
 
 FontInstance::~FontInstance() = default;
 
-std::shared_ptr<FontInstance> FontInstance::Get(const LOGFONT& log) {
+std::shared_ptr<FontInstance> FontInstance::Open(const LOGFONT& log) {
   // Programs create the same font at every paint; share the sized face.
   static std::map<std::string, std::shared_ptr<FontInstance>> cache;
   std::string key(reinterpret_cast<const char*>(&log), offsetof(LOGFONT, lfFaceName));
@@ -202,7 +202,7 @@ std::shared_ptr<FontInstance> FontInstance::Get(const LOGFONT& log) {
     } else {
       m.strikeOffset = m.ascent / 3;
     }
-    if (m.aveCharWidth == 0) m.aveCharWidth = font->GlyphFor('x').advance;
+    if (m.aveCharWidth == 0) m.aveCharWidth = font->Render('x').advance;
   } else {
     // No usable font on this machine: boxes of a plausible size.
     int h = cell ? cell : em * 5 / 4;
@@ -219,7 +219,7 @@ std::shared_ptr<FontInstance> FontInstance::Get(const LOGFONT& log) {
   return font;
 }
 
-const Glyph& FontInstance::GlyphFor(uint8_t ch) {
+const Glyph& FontInstance::Render(uint8_t ch) {
   auto it = glyphs_.find(ch);
   if (it != glyphs_.end()) return it->second;
   Glyph g;
@@ -270,3 +270,8 @@ const Glyph& FontInstance::GlyphFor(uint8_t ch) {
 }
 
 }  // namespace platform::gdi
+
+extern "C" __attribute__((visibility("default"))) const platform::gdi::FontEngine MorveloFontEngine = {
+    &platform::gdi::FontInstance::Open,
+    [](platform::gdi::FontInstance& font, uint8_t ch) -> const platform::gdi::Glyph& { return font.Render(ch); },
+};

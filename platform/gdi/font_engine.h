@@ -46,6 +46,12 @@ class FontInstance {
   const Glyph& GlyphFor(uint8_t ch);
   int Advance(uint8_t ch) { return GlyphFor(ch).advance; }
 
+  // The font library's side of Get and GlyphFor, in the plug-in
+  // libw16fonts.so: the painter loads it with the first font, so programs
+  // that draw no text never load FreeType and fontconfig.
+  static std::shared_ptr<FontInstance> Open(const LOGFONT& log);
+  const Glyph& Render(uint8_t ch);
+
  private:
   struct Impl;
   FontInstance() = default;
@@ -54,6 +60,12 @@ class FontInstance {
   std::string family_;
   std::unique_ptr<Impl> impl_;
   std::unordered_map<uint8_t, Glyph> glyphs_;
+};
+
+// The plug-in's entry, MorveloFontEngine.
+struct FontEngine {
+  std::shared_ptr<FontInstance> (*open)(const LOGFONT& log);
+  const Glyph& (*render)(FontInstance& font, uint8_t ch);
 };
 
 // What a face name (with pitch, family and character set) maps to.

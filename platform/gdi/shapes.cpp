@@ -64,7 +64,10 @@ ShapeFn CutEllipse(Cut cut, int xs, int ys, int xe, int ye, int boxL, int boxT, 
     auto [px, py] = onEllipse(a0);
     auto [qx, qy] = onEllipse(a0 + span);
     auto [mx, my] = onEllipse(a0 + span / 2);
-    auto side = [&](double x, double y) { return (qx - px) * (y - py) - (qy - py) * (x - px); };
+    // Captured by copy of plain names: not every compiler captures bindings yet.
+    auto side = [px = px, py = py, qx = qx, qy = qy](double x, double y) {
+      return (qx - px) * (y - py) - (qy - py) * (x - px);
+    };
     const double arcSide = side(mx, my);
     auto keep = [&](double x, double y) {
       if (cut == Cut::Pie) return span >= 2 * std::numbers::pi || CcwDistance(a0, AngleOf(x, y, cx, cy)) <= span;

@@ -10,11 +10,13 @@
 #include <mutex>
 
 #include "dosdir_paths.h"
+#include "host_names.h"
 #include "platform/dosdir.h"
 #include "platform/kernel.h"
 #include "platform/platform_ini.h"
 
 namespace fs = std::filesystem;
+namespace names = platform::names;
 
 namespace {
 
@@ -198,7 +200,7 @@ std::optional<std::string> DosPathFromHost(const std::string& hostPath) {
     }
   }
   if (best < 0) return std::nullopt;
-  std::string rest = text.substr(bestLength);
+  std::string rest = names::Shown(text.substr(bestLength));
   for (char& c : rest)
     if (c == '/') c = '\\';
   if (rest.empty() || rest.front() != '\\') rest.insert(rest.begin(), '\\');

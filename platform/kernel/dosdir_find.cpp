@@ -1,5 +1,5 @@
 // Directory search in the DOS manner. Entries come in byte order of their
-// host names and the search resumes after the last name it returned, so it
+// shown names and the search resumes after the last name it returned, so it
 // needs no handle and survives files coming and going between calls.
 #include <strings.h>
 #include <sys/stat.h>
@@ -11,9 +11,11 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dosdir_paths.h"
+#include "host_names.h"
 #include "platform/dosdir.h"
 #include "platform/kernel.h"
 
@@ -62,11 +64,12 @@ bool IsDriveRoot(const std::string& hostFolder) {
   return dos && dos->size() == 3;
 }
 
-void Fill(struct _find_t* found, const std::string& folder, const std::string& name, const struct stat& info) {
+void Fill(struct _find_t* found, const std::string& folder, const std::string& name, const std::string& host,
+          const struct stat& info) {
   const bool directory = S_ISDIR(info.st_mode);
   unsigned attributes = directory ? _A_SUBDIR : _A_NORMAL;
   if (name.front() == '.' && name != "." && name != "..") attributes |= _A_HIDDEN;
-  if (::access((folder + "/" + name).c_str(), W_OK) != 0) attributes |= _A_RDONLY;
+  if (::access((folder + "/" + host).c_str(), W_OK) != 0) attributes |= _A_RDONLY;
   found->attrib = static_cast<char>(attributes);
   found->size = directory ? 0 : static_cast<LONG>(std::min<off_t>(info.st_size, 0x7FFFFFFF));
   DosTime(info.st_mtime, found->wr_date, found->wr_time);
@@ -77,25 +80,29 @@ unsigned Next(struct _find_t* found, unsigned notFound) {
   const std::string folder = found->folder_;
   const std::string pattern = found->pattern_;
   const unsigned wanted = found->attributes_;
-  std::vector<std::string> names;
+  // Shown names (what the program sees and matches) with their host names.
+  std::vector<std::pair<std::string, std::string>> names;
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder, error)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    const std::string host = entry.path().filename().string();
+    names.emplace_back(platform::names::Shown(host), host);
+  }
   if (error) return kPathNotFound;
   if ((wanted & _A_SUBDIR) && !IsDriveRoot(folder)) {
-    names.push_back(".");
-    names.push_back("..");
+    names.emplace_back(".", ".");
+    names.emplace_back("..", "..");
   }
   std::sort(names.begin(), names.end());
   const std::string after = found->name[0] ? found->name : "";
-  for (const std::string& name : names) {
+  for (const auto& [name, host] : names) {
     if (!after.empty() && name <= after) continue;
     if (!Matches(pattern, name)) continue;
     struct stat info {};
-    if (::stat((folder + "/" + name).c_str(), &info) != 0) continue;
+    if (::stat((folder + "/" + host).c_str(), &info) != 0) continue;
     if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) continue;
     if (S_ISDIR(info.st_mode) && !(wanted & _A_SUBDIR)) continue;
     if (name.front() == '.' && name != "." && name != ".." && !(wanted & _A_HIDDEN)) continue;
-    Fill(found, folder, name, info);
+    Fill(found, folder, name, host, info);
     return 0;
   }
   return notFound;

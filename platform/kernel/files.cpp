@@ -2,54 +2,77 @@
 // descriptors, so a program never sees or closes a host descriptor it did
 // not open.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel.h"
+#include "platform/replace_file.h"
 
 namespace {
 
 class FileTable {
  public:
-  HFILE Add(int fd) {
+  HFILE Add(int fd, std::unique_ptr<platform::FileReplacement> replacement = nullptr) {
     std::lock_guard lock(mutex_);
-    for (size_t i = 0; i < fds_.size(); ++i) {
-      if (fds_[i] < 0) {
-        fds_[i] = fd;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      if (entries_[i].fd < 0) {
+        entries_[i] = Entry{fd, std::move(replacement)};
         return static_cast<HFILE>(i + kFirst);
       }
     }
-    fds_.push_back(fd);
-    return static_cast<HFILE>(fds_.size() - 1 + kFirst);
+    entries_.push_back(Entry{fd, std::move(replacement)});
+    return static_cast<HFILE>(entries_.size() - 1 + kFirst);
   }
 
   int Fd(HFILE file) {
     std::lock_guard lock(mutex_);
-    const long index = static_cast<long>(file) - kFirst;
-    if (index < 0 || index >= static_cast<long>(fds_.size())) return -1;
-    return fds_[index];
+    const Entry* entry = Find(file);
+    return entry ? entry->fd : -1;
   }
 
-  int Remove(HFILE file) {
+  // A failed write spoils a replacement: its close then keeps the old file.
+  void WriteFailed(HFILE file) {
     std::lock_guard lock(mutex_);
-    const long index = static_cast<long>(file) - kFirst;
-    if (index < 0 || index >= static_cast<long>(fds_.size())) return -1;
-    const int fd = fds_[index];
-    fds_[index] = -1;
-    return fd;
+    Entry* entry = Find(file);
+    if (entry && entry->replacement) entry->replacement->MarkFailed();
+  }
+
+  // The descriptor, and the replacement when the handle is one (the
+  // replacement then owns the descriptor).
+  std::pair<int, std::unique_ptr<platform::FileReplacement>> Remove(HFILE file) {
+    std::lock_guard lock(mutex_);
+    Entry* entry = Find(file);
+    if (!entry) return {-1, nullptr};
+    const int fd = std::exchange(entry->fd, -1);
+    return {fd, std::move(entry->replacement)};
   }
 
  private:
+  struct Entry {
+    int fd = -1;
+    std::unique_ptr<platform::FileReplacement> replacement;
+  };
+
+  Entry* Find(HFILE file) {
+    const long index = static_cast<long>(file) - kFirst;
+    if (index < 0 || index >= static_cast<long>(entries_.size()) || entries_[index].fd < 0) return nullptr;
+    return &entries_[index];
+  }
+
   // Handles start above the standard streams' numbers, as DOS handles did.
   static constexpr int kFirst = 5;
   std::mutex mutex_;
-  std::vector<int> fds_;
+  std::vector<Entry> entries_;
 };
 
 FileTable& Files() {
@@ -146,6 +169,7 @@ LONG WINAPI _hwrite(HFILE file, const void FAR* buffer, LONG bytes) {
     const ssize_t n = ::write(fd, in + done, static_cast<size_t>(bytes - done));
     if (n < 0) {
       if (errno == EINTR) continue;
+      Files().WriteFailed(file);
       return HFILE_ERROR;
     }
     done += static_cast<LONG>(n);
@@ -171,8 +195,34 @@ LONG WINAPI _llseek(HFILE file, LONG offset, int origin) {
 }
 
 HFILE WINAPI _lclose(HFILE file) {
-  const int fd = Files().Remove(file);
+  auto [fd, replacement] = Files().Remove(file);
   if (fd < 0) return HFILE_ERROR;
+  if (replacement) return replacement->Commit() ? 0 : HFILE_ERROR;
+  return ::close(fd) == 0 ? 0 : HFILE_ERROR;
+}
+
+HFILE platform::CreateReplacement(LPCSTR path) {
+  auto host = platform::ResolvePath(path);
+  if (!host) return HFILE_ERROR;
+  // A device (/dev/null, a pipe) holds no file to keep: it is written as is.
+  struct stat info {};
+  if (::stat(host->c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return OpenHost(*host, O_RDWR | O_CREAT | O_TRUNC);
+  auto replacement = std::make_unique<platform::FileReplacement>(*host);
+  if (!replacement->IsOpen()) {
+    errno = replacement->Error();
+    return HFILE_ERROR;
+  }
+  const int fd = replacement->Descriptor();
+  return Files().Add(fd, std::move(replacement));
+}
+
+HFILE platform::AbandonReplacement(HFILE file) {
+  auto [fd, replacement] = Files().Remove(file);
+  if (fd < 0) return HFILE_ERROR;
+  if (replacement) {
+    replacement->Abandon();
+    return 0;
+  }
   return ::close(fd) == 0 ? 0 : HFILE_ERROR;
 }
 
@@ -206,3 +256,25 @@ HFILE WINAPI OpenFile(LPCSTR path, OFSTRUCT FAR* info, UINT style) {
   if (file == HFILE_ERROR) info->nErrCode = errno == ENOENT ? MissingError(*host) : DosError(errno);
   return file;
 }
+
+namespace platform {
+
+HFILE CreateAnonymousFile(const char* purpose) {
+  int fd = ::memfd_create(purpose && *purpose ? purpose : "morvelo", MFD_CLOEXEC);
+  if (fd < 0) {
+    // Without memfd: the session's private runtime folder, which lives in
+    // memory on most systems; the file is unlinked at once.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || *runtime != '/') return HFILE_ERROR;
+    fd = ::open(runtime, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      std::string name = std::string(runtime) + "/morvelo-XXXXXX";
+      fd = ::mkostemp(name.data(), O_CLOEXEC);
+      if (fd < 0) return HFILE_ERROR;
+      ::unlink(name.c_str());
+    }
+  }
+  return Files().Add(fd);
+}
+
+}  // namespace platform

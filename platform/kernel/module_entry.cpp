@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <string>
 
+#include "host_names.h"
 #include "module_table.h"
 #include "platform/kernel.h"
 #include "platform/platform_ini.h"
@@ -27,7 +30,7 @@ class InstanceLock {
  public:
   explicit InstanceLock(const std::string& module) {
     std::error_code error;
-    const fs::path folder = fs::path(platform::RootFolder()) / "run";
+    const fs::path folder = platform::RunFolder();
     fs::create_directories(folder, error);
     fd_ = ::open((folder / (module + ".lock")).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) held_ = errno == EWOULDBLOCK;
@@ -44,11 +47,13 @@ class InstanceLock {
   bool held_ = false;
 };
 
+// The arguments joined as the OS passed them, in the programs' character
+// set: a file name from the host reads as the file lists show it.
 std::string CommandLine(int argc, char** argv) {
   std::string line;
   for (int i = 1; i < argc; ++i) {
     if (!line.empty()) line += ' ';
-    const std::string arg = argv[i] ? argv[i] : "";
+    const std::string arg = platform::names::Shown(argv[i] ? argv[i] : "");
     if (arg.empty() || arg.find_first_of(" \t") != std::string::npos) line += '"' + arg + '"';
     else line += arg;
   }
@@ -64,6 +69,30 @@ std::string ProgramFolder() {
   const fs::path exe = fs::read_symlink("/proc/self/exe", error);
   if (error) return fs::current_path(error).string();
   return exe.parent_path().string();
+}
+
+std::vector<std::string> ProgramLibraryFolders() {
+  const fs::path program = ProgramFolder();
+  std::vector<std::string> folders{program.string()};
+  std::error_code error;
+  const fs::path installed = (program / kInstalledLibraryFolder).lexically_normal();
+  if (fs::is_directory(installed, error)) folders.push_back(installed.string());
+  return folders;
+}
+
+std::string ProgramDataFolder() {
+  const fs::path program = ProgramFolder();
+  std::error_code error;
+  const fs::path installed = (program / kInstalledDataFolder).lexically_normal();
+  return fs::is_directory(installed, error) ? installed.string() : program.string();
+}
+
+std::string RunFolder() {
+  // Named after the root, so copies using other roots (tests, a second
+  // user profile) never take each other for a running copy.
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/')
+    return (fs::path(runtime) / ("morvelo-" + std::to_string(std::hash<std::string>{}(RootFolder())))).string();
+  return (fs::path(RootFolder()) / "run").string();
 }
 
 int RunProgram(WinMainProc winMain, int argc, char** argv) {

@@ -89,7 +89,7 @@ std::optional<std::string> FindLibraryFile(const std::string& name) {
     file = name.substr(cut + 1);
   } else {
     if (auto loaded = LoadedFile(name)) return loaded;
-    folders.emplace_back(platform::ProgramFolder());
+    for (const auto& folder : platform::ProgramLibraryFolders()) folders.emplace_back(folder);
     char windows[MAX_PATH];
     if (GetSystemDirectory(windows, sizeof windows))
       if (auto host = platform::ResolvePath(windows)) folders.emplace_back(*host);

@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
@@ -12,9 +13,11 @@
 #include <system_error>
 #include <vector>
 
+#include "host_names.h"
 #include "platform/kernel.h"
 
 namespace fs = std::filesystem;
+namespace names = platform::names;
 
 namespace {
 
@@ -56,18 +59,6 @@ std::vector<std::string> SplitComponents(std::string_view rest) {
   return parts;
 }
 
-// The entry of `folder` whose name equals `name` ignoring case, exact
-// matches first.
-std::optional<std::string> MatchEntry(const fs::path& folder, const std::string& name) {
-  std::error_code error;
-  if (fs::exists(folder / name, error)) return name;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
-    const std::string candidate = entry.path().filename().string();
-    if (strcasecmp(candidate.c_str(), name.c_str()) == 0) return candidate;
-  }
-  return std::nullopt;
-}
-
 fs::path Walk(fs::path base, const std::vector<std::string>& parts, size_t floor) {
   bool matching = true;
   for (const std::string& part : parts) {
@@ -78,13 +69,13 @@ fs::path Walk(fs::path base, const std::vector<std::string>& parts, size_t floor
       continue;
     }
     if (matching) {
-      if (auto match = MatchEntry(base, part)) {
+      if (auto match = names::FindEntry(base, part)) {
         base /= *match;
         continue;
       }
       matching = false;
     }
-    base /= part;
+    base /= names::HostForm(part);
   }
   return base;
 }
@@ -135,8 +126,11 @@ std::optional<std::string> ResolvePath(const char* path) {
   std::string_view text(path);
 
   if (text.front() == '/') {
-    // A host path: used as it stands.
-    return std::string(text);
+    // A host path: used as it stands when it is plain ASCII; otherwise its
+    // names are the program's and are looked up as any others.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      return std::string(text);
+    return Walk(fs::path("/"), SplitComponents(text), 1).string();
   }
 
   fs::path base;

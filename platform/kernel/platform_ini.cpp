@@ -28,12 +28,20 @@ struct Reader {
   const Document& document;
   std::vector<std::string>& problems;
 
-  std::optional<std::string> Value(const char* section, const char* key) const {
-    return document.Value(section, key);
+  // A value with a NUL byte cannot be a name or a number the layer passes on.
+  std::optional<std::string> Value(const char* section, std::string_view key) const {
+    auto value = document.Value(section, key);
+    if (value && value->find('\0') != std::string::npos) {
+      Problem(section, std::string(key), "holds a byte the layer cannot read");
+      return std::nullopt;
+    }
+    return value;
   }
   void Problem(const char* section, const std::string& key, const std::string& what) const {
     const int line = document.LineOf(section, key);
-    problems.push_back("PLATFORM.INI line " + std::to_string(line) + ": [" + section + "] " + key + " " + what);
+    std::string shown;  // a NUL byte shown, so the report is not cut there
+    for (char c : key) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+    problems.push_back("PLATFORM.INI line " + std::to_string(line) + ": [" + section + "] " + shown + " " + what);
   }
   std::optional<int> Integer(const char* section, const char* key, int low, int high) const {
     const auto text = Value(section, key);
@@ -96,12 +104,14 @@ void SetDrive(std::vector<DriveMapping>& drives, char letter, const std::string&
 void ReadDrives(const Reader& reader, const std::string& root, PlatformSettings& settings) {
   settings.drives = {{'C', (fs::path(root) / "drive_c").string()}, {'H', HomeFolder()}, {'Z', "/"}};
   for (const std::string& key : reader.document.Keys("drives")) {
-    const std::string value = *reader.Value("drives", key.c_str());
     const bool letter = key.size() == 1 && std::isalpha(static_cast<unsigned char>(key[0]));
     if (!letter) {
       reader.Problem("drives", key, "is not a drive letter");
       continue;
     }
+    const auto read = reader.Value("drives", key);
+    if (!read) continue;
+    const std::string& value = *read;
     const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
     if (SameName(value, "none")) {
       if (drive == 'C') {
@@ -150,13 +160,15 @@ void ReadAudio(const Reader& reader, PlatformSettings& settings) {
 }
 
 void ReadDisplay(const Reader& reader, PlatformSettings& settings) {
-  reader.UnknownKeys("display", {"backend", "width", "height", "scale"});
+  reader.UnknownKeys("display", {"backend", "width", "height", "scale", "renderer"});
   if (auto backend = reader.Choice("display", "backend", {"auto", "sdl", "headless"}))
     settings.display.kind = *backend == 0 ? DisplayKind::Automatic : *backend == 1 ? DisplayKind::Sdl : DisplayKind::Headless;
   // The smallest screen the dialogs fit on, and far beyond any monitor.
   if (auto width = reader.Integer("display", "width", 320, 16384)) settings.display.width = *width;
   if (auto height = reader.Integer("display", "height", 200, 16384)) settings.display.height = *height;
   if (auto scale = reader.Integer("display", "scale", 0, 16)) settings.display.scale = *scale;
+  if (auto renderer = reader.Choice("display", "renderer", {"software", "accelerated"}))
+    settings.display.accelerated = *renderer == 1;
 }
 
 std::optional<fs::path> SettingsFile(const std::string& rootFolder) {

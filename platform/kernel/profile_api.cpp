@@ -1,6 +1,5 @@
 // The profile functions on files: where a file is, reading it, and the
-// atomic replace on every change (a temporary beside the file, flushed,
-// then renamed over it).
+// safe replace on every change (platform/replace_file.h).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include "platform/dosdir.h"
 #include "platform/kernel.h"
 #include "platform/profile.h"
+#include "platform/replace_file.h"
 #include "profile_document.h"
 
 using platform::profile::Document;
@@ -48,35 +48,9 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
+// Stale temporaries of a write that was killed go when the next one starts.
 bool Replace(const std::string& path, const std::string& text) {
-  const auto slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temporary = folder + "/." + name + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
-  struct stat old {};
-  const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-  const bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  return platform::ReplaceFileContents(path, std::span<const char>(text.data(), text.size()));
 }
 
 // Copies a list of names, each with its zero, and a final zero; a list that

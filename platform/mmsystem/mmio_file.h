@@ -34,6 +34,8 @@ class MmioFile {
   UINT SetInfo(const MMIOINFO& info);
   // Flushes and closes; the object is unusable afterwards.
   UINT Close();
+  // Closes without writing the buffer; a replacement keeps the old file.
+  void Abandon() { file_.Abandon(); }
 
   bool Buffered() const { return size_ > 0; }
 

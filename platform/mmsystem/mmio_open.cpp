@@ -64,9 +64,11 @@ HMMIO WINAPI mmioOpen(LPSTR path, LPMMIOINFO info, DWORD flags) {
 
   try {
     int error = 0;
-    HostFile file = HostFile::Open(*hostPath, AccessOf(flags), (flags & MMIO_CREATE) != 0, error);
+    const bool create = (flags & MMIO_CREATE) != 0;
+    HostFile file = create && (flags & platform::MMIO_REPLACE) ? HostFile::Replace(*hostPath, error)
+                                                                : HostFile::Open(*hostPath, AccessOf(flags), create, error);
     if (!file.IsOpen()) return Fail(info, OpenError(error));
-    auto mmio = std::make_unique<MmioFile>(std::move(file), flags & ~MMIO_DIRTY);
+    auto mmio = std::make_unique<MmioFile>(std::move(file), flags & ~(MMIO_DIRTY | platform::MMIO_REPLACE));
 
     LONG bufferSize = info ? info->cchBuffer : 0;
     char* userBuffer = info ? info->pchBuffer : nullptr;
@@ -89,4 +91,11 @@ UINT WINAPI mmioClose(HMMIO file, UINT) {
   auto mmio = platform::mmio::TakeFile(file);
   if (!mmio) return MMSYSERR_INVALHANDLE;
   return mmio->Close();
+}
+
+UINT platform::mmioAbandon(HMMIO file) {
+  auto mmio = platform::mmio::TakeFile(file);
+  if (!mmio) return MMSYSERR_INVALHANDLE;
+  mmio->Abandon();
+  return MMSYSERR_NOERROR;
 }

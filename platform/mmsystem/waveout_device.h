@@ -12,7 +12,7 @@
 
 namespace platform::wave {
 
-// PCM, 8 or 16 bits, 1 or 2 channels, 8000 to 48000 samples a second. A PCM
+// PCM, 8 or 16 bits, 1 or 2 channels, 8000 to 192000 samples a second. A PCM
 // format is read as PCMWAVEFORMAT.
 bool DeviceAcceptsFormat(const WAVEFORMAT& format);
 
@@ -30,10 +30,14 @@ class Sink {
   virtual void Stop() = 0;
 };
 
-std::unique_ptr<Sink> OpenSdlSink(Device& device);  // null when the host has no sound
+// Null when the host has no sound. The SDL sink is a plug-in
+// (libw16wave_sdl.so) loaded with the first device opened, so programs that
+// never play never load SDL and the host's sound libraries.
+std::unique_ptr<Sink> OpenSdlSink(Device& device);
 std::unique_ptr<Sink> OpenNullSink(Device& device);
 
-class Device {
+// Seen by the SDL plug-in, which pulls the bytes.
+class __attribute__((visibility("default"))) Device {
  public:
   Device(HWAVEOUT handle, const PCMWAVEFORMAT& format, HWND window) : handle(handle), format(format), window(window) {}
 

@@ -7,7 +7,9 @@ bool DeviceAcceptsFormat(const WAVEFORMAT& format) {
   const auto& pcm = reinterpret_cast<const PCMWAVEFORMAT&>(format);
   const bool bitsOk = pcm.wBitsPerSample == 8 || pcm.wBitsPerSample == 16;
   const bool channelsOk = format.nChannels == 1 || format.nChannels == 2;
-  const bool rateOk = format.nSamplesPerSec >= 8000 && format.nSamplesPerSec <= 48000;
+  // SDL converts any rate to what the host device plays; 192 kHz is the
+  // highest rate sound cards and their files use.
+  const bool rateOk = format.nSamplesPerSec >= 8000 && format.nSamplesPerSec <= 192000;
   return bitsOk && channelsOk && rateOk;
 }
 

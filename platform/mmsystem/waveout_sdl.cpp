@@ -61,7 +61,12 @@ class SdlSink final : public Sink {
 
 }  // namespace
 
-std::unique_ptr<Sink> OpenSdlSink(Device& device) {
+}  // namespace platform::wave
+
+// The plug-in's entry: the wave device opens the host's sound through it.
+extern "C" __attribute__((visibility("default"))) platform::wave::Sink* MorveloOpenSdlSink(
+    platform::wave::Device& device) {
+  using namespace platform::wave;
   if (!AudioAvailable()) return nullptr;
   auto sink = std::make_unique<SdlSink>(device, 0);
   SDL_AudioSpec want{};
@@ -78,7 +83,5 @@ std::unique_ptr<Sink> OpenSdlSink(Device& device) {
     return nullptr;
   }
   sink->Bind(id);
-  return sink;
+  return sink.release();
 }
-
-}  // namespace platform::wave

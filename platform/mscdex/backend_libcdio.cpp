@@ -53,6 +53,8 @@ class Libcdio final : public DriveBackend {
   std::unique_ptr<RawFile> raw;
   std::vector<bool> bigEndianTrack;
   driver_id_t driver = DRIVER_DEVICE;
+  // Why the track table was refused or cut, if it was.
+  std::string fault;
 
   bool Open() {
     cdio_.reset(cdio_open(source_.c_str(), driver));
@@ -176,6 +178,21 @@ class Libcdio final : public DriveBackend {
     }
     disc.leadOut = cdio_get_track_lsn(cdio_.get(), CDIO_CDROM_LEADOUT_TRACK);
     if (disc.leadOut == CDIO_INVALID_LSN || disc.leadOut <= 0) return false;
+    // Each track starts after the one before it and before the lead-out;
+    // an image that says otherwise is refused, a drive's table is cut
+    // before the first track that does not.
+    for (size_t i = 0; i < disc.tracks.size(); ++i) {
+      const Track& track = disc.tracks[i];
+      const int32_t floor = i == 0 ? -kPregapFrames : disc.tracks[i - 1].start + 1;
+      if (track.start >= floor && track.start < disc.leadOut) continue;
+      fault = "track " + std::to_string(track.number) + " starts at sector " + std::to_string(track.start) +
+              (track.start >= disc.leadOut ? ", past the lead-out at " + std::to_string(disc.leadOut)
+                                           : ", not after the track before it");
+      if (!device_ || i == 0) return false;
+      disc.tracks.resize(i);
+      disc.last = disc.tracks.back().number;
+      break;
+    }
     disc_ = std::move(disc);
     loaded_ = true;
     return true;
@@ -255,7 +272,7 @@ std::unique_ptr<DriveBackend> OpenImage(const std::string& path, std::string& er
   }
   Disc disc;
   if (backend->ReadDisc(disc) != DeviceError::None) {
-    error = path + ": the image holds no track table";
+    error = path + (backend->fault.empty() ? ": the image holds no track table" : ": " + backend->fault);
     return nullptr;
   }
   return backend;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -39,18 +40,168 @@ std::optional<std::string> ResolveBeside(const std::string& sheetPath, const std
   return std::nullopt;
 }
 
-std::optional<std::vector<std::string>> ReadLines(const std::string& path, std::string& error) {
-  std::ifstream in(path);
+std::optional<std::string> ReadText(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot open " + path;
     return std::nullopt;
   }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
+  std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(std::move(line));
   }
   return lines;
+}
+
+bool IsText(const std::string& path, const std::string& text, std::string& error) {
+  if (text.find('\0') == std::string::npos) return true;
+  error = path + " holds NUL bytes: not a sheet";
+  return false;
+}
+
+// Bytes a sector of each track mode takes in the data file.
+std::optional<int64_t> SectorBytes(const std::string& mode) {
+  static const std::pair<const char*, int64_t> kModes[] = {
+      {"AUDIO", 2352},     {"CDG", 2448},       {"MODE1/2048", 2048}, {"MODE1/2352", 2352},
+      {"MODE2/2336", 2336}, {"MODE2/2352", 2352}, {"CDI/2336", 2336},   {"CDI/2352", 2352},
+  };
+  for (const auto& [name, bytes] : kModes)
+    if (mode == name) return bytes;
+  return std::nullopt;
+}
+
+// mm:ss:ff with seconds below 60 and frames below 75, as a frame count.
+std::optional<int64_t> SheetTime(const std::string& text) {
+  int64_t parts[3] = {};
+  size_t at = 0;
+  for (int i = 0; i < 3; ++i) {
+    const size_t end = i < 2 ? text.find(':', at) : text.size();
+    if (end == std::string::npos || end == at || end - at > 3) return std::nullopt;
+    for (size_t c = at; c < end; ++c) {
+      if (!std::isdigit(static_cast<unsigned char>(text[c]))) return std::nullopt;
+      parts[i] = parts[i] * 10 + (text[c] - '0');
+    }
+    at = end + 1;
+  }
+  if (parts[1] >= 60 || parts[2] >= 75) return std::nullopt;
+  return (parts[0] * 60 + parts[1]) * 75 + parts[2];
+}
+
+// A whole number of at most two digits (track and index numbers).
+std::optional<int> SheetNumber(const std::string& text) {
+  if (text.empty() || text.size() > 2 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  return std::stoi(text);
+}
+
+// What a cue sheet must hold before libcdio reads it: its parser trusts
+// track numbers and times (TRACK 70 after TRACK 01 makes it write past its
+// tables), and a track that starts past the end of its data file comes out
+// of it with a negative length.
+class CueRules {
+ public:
+  // Empty, or the line's fault.
+  // A track's INDEX 00 may lie in the file before the one of its INDEX 01.
+  void File(int64_t bytes) {
+    fileBytes_ = bytes;
+    fileSector_ = 0;
+    fileByte_ = 0;
+    sectorBytes_ = 0;
+  }
+
+  std::string Track(const std::vector<std::string>& words) {
+    if (std::string fault = TrackDone(); !fault.empty()) return fault;
+    if (!fileBytes_) return "TRACK before any FILE line";
+    if (words.size() < 3) return "a TRACK line needs a number and a mode";
+    const auto number = SheetNumber(words[1]);
+    if (!number || *number < 1 || *number > 99) return "track number " + words[1] + " is not 1 to 99";
+    if (track_ && *number != track_ + 1)
+      return "TRACK " + words[1] + " after track " + std::to_string(track_) + ": tracks are numbered one after another";
+    const auto bytes = SectorBytes(words[2]);
+    if (!bytes) return "unknown track mode " + words[2];
+    track_ = *number;
+    trackBytes_ = *bytes;
+    lastIndex_ = -1;
+    hasStart_ = false;
+    return {};
+  }
+
+  std::string Index(const std::vector<std::string>& words) {
+    if (!track_) return "INDEX outside a TRACK";
+    if (words.size() < 3) return "an INDEX line needs a number and a time";
+    const auto number = SheetNumber(words[1]);
+    if (!number) return "index number " + words[1] + " is not 0 to 99";
+    if (*number <= lastIndex_) return "INDEX " + words[1] + " out of order";
+    const auto time = SheetTime(words[2]);
+    if (!time) return "time " + words[2] + " is not mm:ss:ff (seconds below 60, frames below 75)";
+    if (*time < fileSector_) return "INDEX " + words[1] + " at " + words[2] + " lies before the one above it";
+    // The bytes of the sectors since the last index are in the last mode.
+    const int64_t byte = fileByte_ + (*time - fileSector_) * (sectorBytes_ ? sectorBytes_ : trackBytes_);
+    if (byte >= *fileBytes_)
+      return "track " + std::to_string(track_) + " INDEX " + words[1] + " at " + words[2] +
+             " starts past the end of its data file";
+    fileSector_ = *time;
+    fileByte_ = byte;
+    sectorBytes_ = trackBytes_;
+    lastIndex_ = *number;
+    hasStart_ = hasStart_ || *number == 1;
+    return {};
+  }
+
+  std::string Gap(const std::vector<std::string>& words) {
+    if (!track_) return words[0] + " outside a TRACK";
+    if (words.size() < 2 || !SheetTime(words[1])) return words[0] + " needs a time mm:ss:ff";
+    return {};
+  }
+
+  std::string End() {
+    if (std::string fault = TrackDone(); !fault.empty()) return fault;
+    return track_ ? "" : "the cue sheet holds no TRACK";
+  }
+
+ private:
+  std::string TrackDone() const {
+    return track_ && !hasStart_ ? "track " + std::to_string(track_) + " has no INDEX 01" : "";
+  }
+
+  std::optional<int64_t> fileBytes_;
+  int64_t fileSector_ = 0, fileByte_ = 0, sectorBytes_ = 0, trackBytes_ = 0;
+  int track_ = 0;
+  int lastIndex_ = -1;
+  bool hasStart_ = false;
+};
+
+// A TOC file's audio FILE line: start (mm:ss:ff or samples) and length
+// within the data file, or libcdio gives tracks that read past its end.
+std::string TocFileFault(const std::string& dataPath, const std::vector<std::string>& words) {
+  if (words.size() < 3) return "a FILE line needs the track's start in the file";
+  if (words[2].starts_with('#')) return {};
+  auto position = [](const std::string& text) -> std::optional<int64_t> {
+    if (auto time = SheetTime(text)) return *time * 2352;
+    if (text.empty() || text.size() > 12 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return std::nullopt;
+    return std::stoll(text) * 4;
+  };
+  const auto start = position(words[2]);
+  if (!start) return "start " + words[2] + " is neither mm:ss:ff nor a sample count";
+  std::error_code error;
+  const auto bytes = static_cast<int64_t>(fs::file_size(dataPath, error));
+  if (error) return {};
+  if (*start >= bytes) return "the track starts past the end of its data file";
+  if (words.size() > 3) {
+    const auto length = position(words[3]);
+    if (!length) return "length " + words[3] + " is neither mm:ss:ff nor a sample count";
+    if (*start + *length > bytes) return "the track runs past the end of its data file";
+  }
+  return {};
 }
 
 }  // namespace
@@ -75,15 +226,23 @@ std::vector<std::string> SheetWords(const std::string& line) {
 }
 
 std::optional<SheetInfo> ReadCueSheet(const std::string& cuePath, std::string& error) {
-  auto lines = ReadLines(cuePath, error);
-  if (!lines) return std::nullopt;
+  auto text = ReadText(cuePath, error);
+  if (!text) return std::nullopt;
+  return ReadCueSheetText(cuePath, *text, error);
+}
+
+std::optional<SheetInfo> ReadCueSheetText(const std::string& cuePath, const std::string& text, std::string& error) {
+  if (!IsText(cuePath, text, error)) return std::nullopt;
   SheetInfo info;
   info.bigEndianTrack.push_back(false);
   bool raw = true;
-  for (const std::string& line : *lines) {
-    const auto words = SheetWords(line);
+  CueRules rules;
+  const auto lines = Lines(text);
+  for (size_t n = 0; n < lines.size(); ++n) {
+    const auto words = SheetWords(lines[n]);
     if (words.empty()) continue;
     const std::string keyword = Upper(words[0]);
+    std::string fault;
     if (keyword == "FILE") {
       if (words.size() < 2) {
         error = cuePath + ": a FILE line names no file";
@@ -99,17 +258,35 @@ std::optional<SheetInfo> ReadCueSheet(const std::string& cuePath, std::string& e
         error = cuePath + ": the data file " + words[1] + " is missing";
         return std::nullopt;
       }
+      std::error_code sizeError;
+      const auto bytes = fs::file_size(*resolved, sizeError);
+      rules.File(sizeError ? 0 : static_cast<int64_t>(bytes));
       info.files.push_back({*resolved, type == "MOTOROLA"});
-    } else if (keyword == "TRACK" && !info.files.empty()) {
-      info.bigEndianTrack.push_back(info.files.back().bigEndian);
-      const std::string mode = words.size() > 2 ? Upper(words[2]) : "";
-      if (mode != "AUDIO" && mode != "MODE1/2352" && mode != "MODE2/2352") raw = false;
+    } else if (keyword == "TRACK") {
+      std::vector<std::string> upper = words;
+      if (upper.size() > 2) upper[2] = Upper(upper[2]);
+      fault = rules.Track(upper);
+      if (fault.empty()) {
+        info.bigEndianTrack.push_back(info.files.back().bigEndian);
+        if (upper[2] != "AUDIO" && upper[2] != "MODE1/2352" && upper[2] != "MODE2/2352") raw = false;
+      }
+    } else if (keyword == "INDEX") {
+      fault = rules.Index(words);
     } else if (keyword == "PREGAP" || keyword == "POSTGAP") {
+      fault = rules.Gap(words);
       raw = false;
+    }
+    if (!fault.empty()) {
+      error = cuePath + " line " + std::to_string(n + 1) + ": " + fault;
+      return std::nullopt;
     }
   }
   if (info.files.empty()) {
     error = cuePath + ": the cue sheet names no data file";
+    return std::nullopt;
+  }
+  if (std::string fault = rules.End(); !fault.empty()) {
+    error = cuePath + ": " + fault;
     return std::nullopt;
   }
   info.plainRawFile = raw && info.files.size() == 1;
@@ -117,12 +294,19 @@ std::optional<SheetInfo> ReadCueSheet(const std::string& cuePath, std::string& e
 }
 
 std::optional<SheetInfo> ReadTocSheet(const std::string& tocPath, std::string& error) {
-  auto lines = ReadLines(tocPath, error);
-  if (!lines) return std::nullopt;
+  auto text = ReadText(tocPath, error);
+  if (!text) return std::nullopt;
+  return ReadTocSheetText(tocPath, *text, error);
+}
+
+std::optional<SheetInfo> ReadTocSheetText(const std::string& tocPath, const std::string& text, std::string& error) {
+  if (!IsText(tocPath, text, error)) return std::nullopt;
+  const auto lines = Lines(text);
   SheetInfo info;
   info.bigEndianTrack.push_back(false);
   bool inTrack = false;
-  for (const std::string& line : *lines) {
+  for (size_t n = 0; n < lines.size(); ++n) {
+    const std::string& line = lines[n];
     const auto words = SheetWords(line.substr(0, line.find("//")));
     std::string kept = line;
     if (words.empty()) {
@@ -131,6 +315,10 @@ std::optional<SheetInfo> ReadTocSheet(const std::string& tocPath, std::string& e
     }
     const std::string keyword = Upper(words[0]);
     if (keyword == "TRACK") {
+      if (info.bigEndianTrack.size() > 99) {
+        error = tocPath + " line " + std::to_string(n + 1) + ": more than 99 tracks";
+        return std::nullopt;
+      }
       inTrack = true;
       // cdrdao's raw audio files hold big-endian samples; a WAVE file or
       // the SWAP keyword means little-endian.
@@ -145,6 +333,10 @@ std::optional<SheetInfo> ReadTocSheet(const std::string& tocPath, std::string& e
       for (size_t w = 2; w < words.size(); ++w)
         if (Upper(words[w]) == "SWAP") bigEndian = !bigEndian;
       info.bigEndianTrack.back() = bigEndian;
+      if (std::string fault = keyword == "DATAFILE" ? "" : TocFileFault(*resolved, words); !fault.empty()) {
+        error = tocPath + " line " + std::to_string(n + 1) + ": " + fault;
+        return std::nullopt;
+      }
       info.files.push_back({*resolved, bigEndian});
       const std::string quoted = "\"" + words[1] + "\"";
       const size_t at = kept.find(quoted);

@@ -29,10 +29,16 @@ struct SheetInfo {
   std::string absoluteText;
 };
 
-// nullopt with `error` set when the sheet cannot be read or names a data
-// file that does not exist.
+// nullopt with `error` set when the sheet cannot be read, names a data
+// file that does not exist, or (cue sheets) breaks the sheet's rules:
+// tracks numbered 1 to 99 one after another, each with an INDEX 01,
+// indexes in order with valid times inside the data file. The message
+// names the line. The Text forms take the sheet's text; data files are
+// still looked for beside `path`.
 std::optional<SheetInfo> ReadCueSheet(const std::string& cuePath, std::string& error);
 std::optional<SheetInfo> ReadTocSheet(const std::string& tocPath, std::string& error);
+std::optional<SheetInfo> ReadCueSheetText(const std::string& cuePath, const std::string& text, std::string& error);
+std::optional<SheetInfo> ReadTocSheetText(const std::string& tocPath, const std::string& text, std::string& error);
 
 // Splits a sheet line into words; double-quoted words keep their blanks.
 std::vector<std::string> SheetWords(const std::string& line);

@@ -157,12 +157,7 @@ std::string SourceDescription() {
   return state.description;
 }
 
-std::string DemoDiscPath() {
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  if (error) return "DEMODISC.CUE";
-  return (program.parent_path() / "DEMODISC.CUE").string();
-}
+std::string DemoDiscPath() { return (fs::path(platform::ProgramDataFolder()) / "DEMODISC.CUE").string(); }
 
 std::string UsePlatformSettings() {
   const CdromSettings& settings = CurrentPlatformSettings().cdrom;

@@ -94,7 +94,10 @@ void InvalidateScreenArea(const Region& screenArea) {
   if (screenArea.Empty()) return;
   ForEachWindow(&Desktop(), [&](Window* w) {
     if (!IsShown(w)) return;
-    const Region vis = VisibleRegion(w, false, true).Intersect(screenArea);
+    // A parent's share includes its children's area unless it clips them
+    // out: transparent children show what the parent paints under them.
+    const bool clipChildren = w->parent == 0 || (w->style & WS_CLIPCHILDREN);
+    const Region vis = VisibleRegion(w, false, clipChildren).Intersect(screenArea);
     if (vis.Empty()) return;
     const RECT client = ScreenClientRect(w);
     const Region inClient = vis.Intersect(client);
@@ -255,6 +258,7 @@ BOOL WINAPI RedrawWindow(HWND window, const RECT* rect, HRGN region, UINT flags)
         } else {
           x->update = Region(ClientBounds(x));
           if (flags & RDW_ERASE) x->erase = true;
+          if (flags & RDW_FRAME) x->ncDirty = true;
         }
       });
     } else {

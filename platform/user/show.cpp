@@ -124,7 +124,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
     case SW_SHOWNOACTIVATE: {
       if (!notify(TRUE)) return wasVisible;
       w = Find(window);
-      const UINT how = command == SW_SHOWNOACTIVATE ? SWP_NOACTIVATE : noActivate;
+      const UINT how = (command == SW_SHOWNOACTIVATE ? SWP_NOACTIVATE : 0) | noActivate;
       if (IsMinimized(w) && w->maximizedBeforeMinimize && command == SW_RESTORE) {
         w->maximizedBeforeMinimize = false;
         const RECT r = MaximizedRect(w);
@@ -142,7 +142,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
     case SW_SHOWNA:
     default: {
       if (!notify(TRUE)) return wasVisible;
-      const UINT how = command == SW_SHOWNA ? SWP_NOACTIVATE : noActivate;
+      const UINT how = (command == SW_SHOWNA ? SWP_NOACTIVATE : 0) | noActivate;
       SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | how);
       break;
     }

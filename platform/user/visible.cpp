@@ -20,9 +20,13 @@ std::map<HDC, OutstandingDC>& DCs() {
   return dcs;
 }
 
+// Top-level windows never draw over each other; a child draws over the
+// siblings in front of it unless it asks not to (WS_CLIPSIBLINGS), and
+// overlapping siblings then paint in Z order, the back one last.
 void SubtractFront(Region& vis, const Window* c) {
   Window* p = Find(c->parent);
   if (!p) return;
+  if ((c->style & WS_CHILD) && !(c->style & WS_CLIPSIBLINGS)) return;
   for (HWND s : p->children) {
     if (s == c->hwnd) break;
     Window* sw = Find(s);

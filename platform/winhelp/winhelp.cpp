@@ -1,6 +1,7 @@
 // WinHelp: finds the help file, reads it and shows the asked-for topic in
 // the viewer. A bare file name is looked for where the program was started
-// from, beside the program, then in the Windows directory.
+// from, beside the program (in its data folder when installed), then in the
+// Windows directory.
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,12 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ProgramFolder() {
-  std::error_code error;
-  const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : self.parent_path().string();
-}
-
 std::optional<std::string> Locate(LPCSTR helpFile) {
   std::error_code error;
   if (auto resolved = platform::ResolvePath(helpFile); resolved && fs::is_regular_file(*resolved, error))
@@ -29,7 +24,7 @@ std::optional<std::string> Locate(LPCSTR helpFile) {
   const std::string text(helpFile);
   const bool bare = text.find_first_of("\\/:") == std::string::npos;
   if (!bare) return std::nullopt;
-  for (const std::string& folder : {ProgramFolder(), platform::RootFolder() + "/drive_c/WINDOWS"}) {
+  for (const std::string& folder : {platform::ProgramDataFolder(), platform::RootFolder() + "/drive_c/WINDOWS"}) {
     if (folder.empty()) continue;
     const std::string candidate = folder + "/" + text;
     if (auto resolved = platform::ResolvePath(candidate.c_str()); resolved && fs::is_regular_file(*resolved, error))

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "trakdisc/riffhead.h"
@@ -38,6 +39,34 @@ TEST(RiffHeader, FieldsForCommonFormats) {
     EXPECT_EQ(header.avgBytesPerSec, c.bytesPerSecond);
     EXPECT_EQ(header.blockAlign, c.blockAlign);
     EXPECT_EQ(header.bitsPerSample, c.bits);
+  }
+}
+
+// Rates and lengths from a file's header can be anything: the products wrap
+// around in 32 bits as the original's signed arithmetic did, and the
+// division by 8 is the signed one of the wrapped product.
+TEST(RiffHeader, LargeRatesAndLengthsWrapAroundAsTheOriginal) {
+  struct Case {
+    LONG length;
+    INT16 channels;
+    LONG rate;
+    INT16 bits;
+    DWORD bytesPerSecond;
+    DWORD riffSize;
+  } cases[] = {
+      {44, 1, 268435456, 8, 0xF0000000u, 36},              // 8 x 2^28 is INT_MIN
+      {44, 1, 268435456, 16, 0, 36},                        // 2^32 wraps to 0
+      {44, 2, 200000000, 16, 4021225472u, 36},              // negative, / 8 toward zero, x 2
+      {44, 32767, 44100, 16, 2890049400u, 36},              // the channel product wraps
+      {INT32_MIN, 1, -8, -1, 1, 0x7FFFFFF8u},               // a length below 8
+      {3, -1, INT32_MAX, 8, 1, 0xFFFFFFFBu},                // -8 / 8 x -1
+  };
+  for (const auto& c : cases) {
+    RiffWaveHeader header;
+    INITRIFFHEAD(&header, c.length, c.channels, c.rate, c.bits);
+    EXPECT_EQ(header.avgBytesPerSec, c.bytesPerSecond) << c.rate << " x " << c.bits;
+    EXPECT_EQ(header.riffSize, c.riffSize);
+    EXPECT_EQ(header.dataSize, c.riffSize - 36);
   }
 }
 

@@ -79,16 +79,25 @@ TEST_F(Buttons, AlwaysPressedStillClicks) {
   EXPECT_EQ(Ring(b), kPressedLight);
 }
 
-TEST_F(Buttons, ReturnClicksAndEveryKeyShowsItsCode) {
+TEST_F(Buttons, ReturnAndSpaceClickAndOtherKeysShowNothing) {
   HWND b = Control("VelBut", "OK", BUT_NORMALBOX, 50, 50, 80, 24);
   SetFocus(b);
-  display->Key(VK_SPACE).Key(VK_RETURN);
+  display->Key(VK_CONTROL).Key('O').Key(VK_F1).Key(VK_ESCAPE).Key(VK_LEFT);
   Pump();
-  ASSERT_EQ(Boxes().size(), 2u);
-  EXPECT_EQ(Boxes()[0].text, "Button press 32");
-  EXPECT_EQ(Boxes()[0].caption, "Debug");
-  EXPECT_EQ(Boxes()[1].text, "Button press 13");
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(Commands(), 0);
+  display->Key(VK_SPACE);
+  Pump();
   EXPECT_EQ(Commands(), 1);
+  display->Key(VK_RETURN);
+  Pump();
+  EXPECT_EQ(Commands(), 2);
+  EXPECT_TRUE(Boxes().empty());
+  // Without the focus a key does nothing.
+  SetFocus(0);
+  display->Key(VK_RETURN).Key(VK_SPACE);
+  Pump();
+  EXPECT_EQ(Commands(), 2);
 }
 
 struct SymbolCase {

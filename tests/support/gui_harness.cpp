@@ -11,6 +11,12 @@ namespace {
 
 MessageLog* activeLog = nullptr;
 
+LRESULT CALLBACK PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
 std::string SnapshotFolder() {
   const char* dir = std::getenv("MORVELO_SNAPSHOTS");
   std::filesystem::path p = dir && *dir ? std::filesystem::path(dir)
@@ -19,12 +25,6 @@ std::string SnapshotFolder() {
   std::filesystem::create_directories(p, error);
   return p.string();
 }
-
-LRESULT CALLBACK PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-}  // namespace
 
 MessageLog::MessageLog() {
   activeLog = this;

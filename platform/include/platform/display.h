@@ -111,6 +111,12 @@ class Display {
   virtual void Bell() = 0;
   // The host window's title, in Windows-1252.
   virtual void SetTitle(std::string_view text) = 0;
+  // Brings the host window to the front of the desktop (another copy of the
+  // program asked for its window).
+  virtual void Raise() = 0;
+  // True once the host's display is gone (its server ended): the program
+  // ends as at the end of a session; nothing shows any more.
+  virtual bool Lost() const { return false; }
 };
 
 // A screen of a set size with a virtual clock. Waiting moves the clock at
@@ -136,6 +142,7 @@ class HeadlessDisplay final : public Display {
   bool SetCursor(const MonoCursor& cursor) override;
   void Bell() override { ++bells_; }
   void SetTitle(std::string_view text) override { title_ = text; }
+  void Raise() override { ++raises_; }
 
   HeadlessDisplay& At(uint32_t time);
   HeadlessDisplay& After(uint32_t milliseconds);
@@ -169,6 +176,7 @@ class HeadlessDisplay final : public Display {
   // The union of the rectangles presented since the last call.
   RECT TakePresentedArea();
   int BellCount() const { return bells_; }
+  int RaiseCount() const { return raises_; }
   CursorShape Cursor() const { return cursor_; }
   const std::optional<MonoCursor>& CustomCursor() const { return customCursor_; }
   const std::string& Title() const { return title_; }
@@ -193,13 +201,14 @@ class HeadlessDisplay final : public Display {
   int presents_ = 0;
   RECT presented_{0, 0, 0, 0};
   int bells_ = 0;
+  int raises_ = 0;
   CursorShape cursor_ = CursorShape::Arrow;
   std::optional<MonoCursor> customCursor_;
   std::string title_;
 };
 
 enum class DisplayKind : uint8_t {
-  Automatic,  // the host window when a desktop is there ($DISPLAY, $WAYLAND_DISPLAY) and opens, else headless
+  Automatic,  // the host window (PLATFORM.INI's "auto")
   Sdl,
   Headless,
 };
@@ -210,6 +219,7 @@ struct DisplaySettings {
   int width = 1024;   // screen pixels; the host window's first size (made smaller to fit the desktop)
   int height = 768;
   int scale = 0;      // host pixels a screen pixel; 0 picks it from the host's pixel density
+  bool accelerated = false;  // draw through the host's OpenGL instead of SDL's software renderer
   std::string title = "Morvelo";
 };
 
@@ -223,7 +233,8 @@ std::unique_ptr<Display> SetCurrentDisplay(std::unique_ptr<Display> display);
 // Makes a new headless display of that size current and returns it.
 HeadlessDisplay& UseHeadlessDisplay(int width = 1024, int height = 768);
 // Opens a display as the settings ask. The host window can fail to open:
-// then null, with the reason in `whyNot`. Automatic never fails (headless).
+// then null, with the reason in `whyNot`; CurrentDisplay() then ends the
+// program with "PROGRAM: cannot open a window: REASON" and exit code 1.
 std::unique_ptr<Display> OpenDisplay(const DisplaySettings& settings, std::string* whyNot = nullptr);
 
 // The current display's bell (MessageBeep).

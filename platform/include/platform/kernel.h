@@ -129,6 +129,12 @@ std::optional<std::string> DriveFolder(char letter);
 // path is empty.
 std::optional<std::string> ResolvePath(const char* path);
 
+// A file with no name for a program's scratch data: in memory
+// (memfd_create), else an unlinked file in $XDG_RUNTIME_DIR; never in a
+// folder of the user's. Opened for reading and writing, gone when closed.
+// HFILE_ERROR when neither can be had.
+HFILE CreateAnonymousFile(const char* purpose);
+
 // Test hook: the next `count` allocations of global or local memory fail,
 // as on a machine out of memory.
 void FailNextAllocations(int count);

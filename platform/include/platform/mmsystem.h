@@ -240,6 +240,18 @@ MMRESULT WINAPI waveOutRestart(HWAVEOUT device);
 MMRESULT WINAPI waveOutGetPosition(HWAVEOUT device, LPMMTIME time, UINT size);
 UINT WINAPI waveOutGetNumDevs();
 
+namespace platform {
+
+// With MMIO_CREATE: the file is written under a temporary name beside the one
+// named and replaces it at mmioClose, only when every write, the flush and the
+// rename succeed (platform/replace_file.h); until then the old file is intact.
+constexpr DWORD MMIO_REPLACE = 0x00400000;
+// Closes a file opened with MMIO_REPLACE without replacing anything; on any
+// other file it is mmioClose.
+UINT mmioAbandon(HMMIO file);
+
+}  // namespace platform
+
 namespace platform::wave {
 
 // Which device plays: the host's sound through SDL, or the null device that

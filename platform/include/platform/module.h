@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/windef.h"
 
@@ -142,10 +143,14 @@ using WinMainProc = int(PASCAL*)(HINSTANCE instance, HINSTANCE previous, LPSTR c
 // Runs a program as the OS started it: reads PLATFORM.INI and applies its
 // drive map, makes the program a module, binds its imports (a failure ends
 // with exit code 1 after the message), takes the program's lock
-// <root>/run/<MODULE>.lock (held by a running copy: the previous instance is
+// <MODULE>.lock in the run folder (RunFolder) (held by a running copy: the previous instance is
 // kPreviousInstance), calls winMain with the arguments joined into a
 // command line and SW_SHOWNORMAL, then frees what the imports loaded.
 int RunProgram(WinMainProc winMain, int argc, char** argv);
+
+// The folder of the layer's run-time files (instance locks): a folder of
+// $XDG_RUNTIME_DIR named after the root when that is set, else <root>/run.
+std::string RunFolder();
 
 // What hPrevInstance is when another copy of the program runs.
 constexpr HINSTANCE kPreviousInstance = 0x0038;
@@ -155,5 +160,26 @@ const std::string& LastLoadError();
 
 // The host folder of the running program.
 std::string ProgramFolder();
+
+// Where an installed program's libraries and data live, relative to its
+// folder (<prefix>/bin): <prefix>/lib/morvelo and <prefix>/share/morvelo.
+// In the build tree both sit beside the program.
+inline constexpr const char* kInstalledLibraryFolder = "../lib/morvelo";
+inline constexpr const char* kInstalledDataFolder = "../share/morvelo";
+
+// The folders a library named without a path is looked for in, before the
+// Windows folders: the program's own, then its installed library folder.
+std::vector<std::string> ProgramLibraryFolders();
+
+// The host folder holding the program's data files (help file, demo sound,
+// demo disc): the installed data folder when it exists, else the program's.
+std::string ProgramDataFolder();
+
+// The layer's own host plug-ins (the SDL window and sound, the font
+// library), opened when first needed so that a program that never shows a
+// window or plays a sound never loads them. `file` is found beside the
+// layer's libraries; the result is the address of `entry` in it, or null
+// with the reason in `whyNot`. A plug-in stays loaded for the process.
+void* HostPluginEntry(const char* file, const char* entry, std::string* whyNot = nullptr);
 
 }  // namespace platform

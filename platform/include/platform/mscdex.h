@@ -64,8 +64,8 @@ std::string SetSource(const Source& source);
 std::string UsePlatformSettings();
 // What the drive reads from now, for messages ("demo disc /x/DEMODISC.CUE").
 std::string SourceDescription();
-// The demo disc the automatic choice falls back to: DEMODISC.CUE beside the
-// running program.
+// The demo disc the automatic choice falls back to: DEMODISC.CUE in the
+// running program's data folder.
 std::string DemoDiscPath();
 
 // The drive letter index (0 = A:) the stand-in serves; D: unless the

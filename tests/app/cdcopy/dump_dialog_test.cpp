@@ -94,6 +94,16 @@ class DumpDialogTest : public CdCopyTest {
   std::shared_ptr<velkat10::ProgressReporter> previousProgress_;
 };
 
+TEST_F(DumpDialogTest, WindowsOverItLeaveNoTrace) {
+  UseThreeTrackDisc();
+  Open();
+  SendDlgItemMessage(dialog, IDC_CD_TRACKS, CB_SETCURSEL, 1, 0);
+  SendMessage(dialog, WM_COMMAND, IDC_CD_TRACKS, MAKELONG(GetDlgItem(dialog, IDC_CD_TRACKS), CBN_SELCHANGE));
+  RunFor(300);  // the position text shows the head from the first tick on
+  ExpectCoveringWindowsLeaveNoTrace(dialog, GetDlgItem(dialog, IDC_CD_TRACKS));
+  ExpectCoveringWindowsLeaveNoTrace(dialog, GetDlgItem(dialog, IDC_CD_CHANNEL));
+}
+
 TEST_F(DumpDialogTest, OpensOnAThreeTrackDiscWithTheTrackList) {
   UseThreeTrackDisc();
   Open();

@@ -35,6 +35,10 @@ TEST_F(FilterDialog, StartsFromTheSettingsWithTheTenPresets) {
   EXPECT_EQ(Entry(IDC_FILTER_PRESETS, 9), "200 1600 (3oct)");
 }
 
+TEST_F(FilterDialog, WindowsOverItLeaveNoTrace) {
+  ExpectCoveringWindowsLeaveNoTrace(dialog, GetDlgItem(dialog, IDC_FILTER_PRESETS));
+}
+
 TEST_F(FilterDialog, PresetsAndOneHertzButtons) {
   Choose(IDC_FILTER_PRESETS, 8);
   EXPECT_EQ(Text(IDC_FILTER_LOW), "150 Hz");

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/user.h"
 #include "processing/optimize.h"
 #include "wave/current_wave.h"
@@ -24,6 +25,8 @@ Bytes Le16(std::initializer_list<int> samples) {
 
 class OptimizeTest : public testing::Test {
  protected:
+  // The wait cursor goes to a screen of the test's own.
+  void SetUp() override { platform::UseHeadlessDisplay(); }
   // The current wave pointing at samples held by the test.
   void Hold(Bytes& samples, WORD blockAlign, WORD channels) {
     format = PCMWAVEFORMAT{};

@@ -1,8 +1,10 @@
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/gdi.h"
 #include "shell/about_box.h"
+#include "shell/commands.h"
 #include "shell/shell.h"
 #include "shell_fixture.h"
 
@@ -88,6 +90,67 @@ TEST_F(AboutBox, WalkOver175PixelsTakesNineStepsAfterThreeSeconds) {
   // Nine footprints and the tick that finds the walk gone.
   EXPECT_EQ(steps, 10);
   EXPECT_TRUE(IsWindow(box));
+}
+
+class AboutDialog : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    OpenMain();
+    splashPending = FALSE;
+    box = CreateDialog(TestInstance(), "AboutDlg", mainWindow, ABOUTDLGPROC);
+    ASSERT_NE(box, 0);
+    ShowWindow(box, SW_SHOW);
+    RunUntilIdle();
+  }
+  void TearDown() override {
+    if (IsWindow(box)) DestroyWindow(box);
+    ShellTest::TearDown();
+  }
+  std::vector<COLORREF> Pixels(HWND window) {
+    RECT r;
+    GetClientRect(window, &r);
+    std::vector<COLORREF> out;
+    for (int y = 0; y < r.bottom; ++y)
+      for (int x = 0; x < r.right; ++x) out.push_back(ClientPixel(window, x, y));
+    return out;
+  }
+  HWND box = 0;
+};
+
+TEST_F(AboutDialog, WindowsOverItLeaveNoTrace) { ExpectCoveringWindowsLeaveNoTrace(box); }
+
+TEST_F(AboutDialog, TheTrademarkShowsWholeOverTheTitle) {
+  // The title, made before it, lies over its left part: the trademark
+  // paints after the title, so its letters show as they do with the title
+  // away. Its letters are where it changes what the box shows without it.
+  const HWND title = GetDlgItem(box, IDC_ABOUT_TITLE), mark = GetDlgItem(box, IDC_ABOUT_TRADEMARK);
+  RECT t, m, overlap;
+  GetWindowRect(title, &t);
+  GetWindowRect(mark, &m);
+  ASSERT_TRUE(IntersectRect(&overlap, &t, &m));
+  const SteadyTexture steady;
+  auto shows = [&](bool withTitle, bool withMark) {
+    ShowWindow(title, withTitle ? SW_SHOWNA : SW_HIDE);
+    ShowWindow(mark, withMark ? SW_SHOWNA : SW_HIDE);
+    RedrawWindow(box, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    RunUntilIdle();
+    return Pixels(mark);
+  };
+  const std::vector<COLORREF> bare = shows(false, false), alone = shows(false, true), over = shows(true, true);
+  RECT client;
+  GetClientRect(mark, &client);
+  int letters = 0, underTheTitle = 0, lost = 0;
+  for (size_t i = 0; i < alone.size(); ++i) {
+    if (alone[i] == bare[i]) continue;
+    ++letters;
+    const bool under = static_cast<LONG>(i % static_cast<size_t>(client.right)) < overlap.right - m.left;
+    underTheTitle += under;
+    lost += over[i] != alone[i];
+  }
+  EXPECT_GT(underTheTitle, 10) << "the T lies under the title";
+  EXPECT_GT(letters, underTheTitle);
+  EXPECT_EQ(lost, 0) << "of " << letters << " pixels of its letters";
 }
 
 }  // namespace

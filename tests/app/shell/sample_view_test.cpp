@@ -183,6 +183,28 @@ TEST_F(SampleView, ShortSoundsSpreadOverTheWidthAndTheirCursorMoves) {
   EXPECT_EQ(ClientPixel(sampleView, 8 + 10 * 196 / 20, 5), plain);
 }
 
+TEST_F(SampleView, ShortSoundsHighlightTheColumnsOfEverySelectedByte) {
+  // 20 silent bytes over 196 columns (from client x 10, inside the frame):
+  // column k shows byte k * 20 / 196, and
+  // a selected column is one black pixel on the middle line.
+  MakeView(216);
+  HoldSound(std::vector<uint8_t>(20, 128));
+  struct Case {
+    DWORD start, end;
+  };
+  for (const Case c : {Case{0, 0}, Case{0, 3}, Case{7, 12}, Case{19, 19}, Case{0, 19}}) {
+    CurrentWave.selectionStart = c.start;
+    CurrentWave.selectionEnd = c.end;
+    InvalidateRect(sampleView, nullptr, TRUE);
+    RunUntilIdle();
+    for (int k = 0; k < 196; ++k) {
+      const DWORD byte = static_cast<DWORD>(k * 20 / 196);
+      EXPECT_EQ(BlackIn(10 + k), byte >= c.start && byte <= c.end ? 1 : 0)
+          << "column " << k << " for " << c.start << "-" << c.end;
+    }
+  }
+}
+
 TEST_F(SampleView, PlayCursorIsTwoXorLinesAtTheSelectionStartPlusPosition) {
   MakeView(216);
   HoldSound(Loud(1960));  // 10 bytes a column

@@ -16,6 +16,7 @@ class Settings : public morvelo::test::TempRoot {
   }
   void TearDown() override {
     settings = saved;
+    playbackSpeed = 100;
     TempRoot::TearDown();
   }
   std::string IniText() const {
@@ -78,6 +79,29 @@ TEST_F(Settings, NegativeFieldsAreWrittenUnsignedAndLongTextsAreCut) {
   EXPECT_NE(IniText().find("Ratio=4294967295"), std::string::npos);
   ReadSettings();
   EXPECT_EQ(std::string(settings.newFileSetting), std::string(189, 'x'));
+}
+
+TEST_F(Settings, ThePlaybackSpeedHasASectionOfItsOwn) {
+  const struct {
+    const char* written;  // the line in the file, or null for none
+    INT16 read;
+  } cases[] = {{nullptr, 100}, {"Speed=200", 200}, {"Speed=125", 125}, {"Speed=400", 400},
+               // Speeds the menu does not offer play at normal speed.
+               {"Speed=170", 100}, {"Speed=0", 100}, {"Speed=-200", 100}, {"Speed=fast", 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written ? c.written : "no key");
+    playbackSpeed = 300;
+    std::ofstream(dir / "drive_c" / "WINDOWS" / "MORVELO.INI")
+        << "[TimeExpandSettings]\r\nRatio=150\r\n" << (c.written ? std::string("[Playback]\r\n") + c.written : "");
+    ReadSettings();
+    EXPECT_EQ(playbackSpeed, c.written ? c.read : 300);
+    EXPECT_EQ(settings.timeExpandRatio, 150);
+  }
+  playbackSpeed = 150;
+  WriteSettings();
+  const std::string text = IniText();
+  EXPECT_NE(text.find("[Playback]\r\nSpeed=150"), std::string::npos) << text;
+  EXPECT_NE(text.find("Ratio=150"), std::string::npos) << text;
 }
 
 }  // namespace

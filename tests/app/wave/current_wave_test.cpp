@@ -109,6 +109,9 @@ TEST_F(CurrentWaveTest, EveryReaderFailureShowsItsMessageAndLeavesTheRecordEmpty
       {"data chunk of size 0", WaveFile(pcm, {}), "The wave is empty."},
       {"data chunk cut short", DataClaiming(1000, samples), "Failed to read data chunk."},
       {"data chunk too large to hold", DataClaiming(0x80000000u, samples), "Out of memory."},
+      // Refused before 2 GB are allocated for it.
+      {"data chunk claiming 2 GB", DataClaiming(0x7FFFFFF0u, samples), "Failed to read data chunk."},
+      {"data chunk claiming 2 GB, no samples", DataClaiming(0x7FFFFFFFu, {}), "Failed to read data chunk."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,7 +146,7 @@ TEST_F(CurrentWaveTest, ANonPcmFileIsRefusedWithoutAskingTheDevice) {
 }
 
 TEST_F(CurrentWaveTest, AnUnplayableFormatWarnsAndStillLoads) {
-  const std::string odd = Write("fast.wav", WaveFile(Mono8(96000), {1, 2, 3}));
+  const std::string odd = Write("fast.wav", WaveFile(Mono8(7000), {1, 2, 3}));
   ASSERT_EQ(LoadWaveFile(odd.c_str(), &CurrentWave), 1);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].text, "The waveform device can't play this format.");
@@ -202,7 +205,7 @@ TEST_F(CurrentWaveTest, ReleaseKeepsAPlaybackHeaderItMayNotTouch) {
   ReleaseWave(&CurrentWave);  // nothing loaded: nothing to do
   EXPECT_EQ(playbackHeaderBlock, header);
 
-  const std::string path = Write("fast.wav", WaveFile(Mono8(96000), {1, 2, 3}));
+  const std::string path = Write("fast.wav", WaveFile(Mono8(7000), {1, 2, 3}));
   ASSERT_EQ(LoadWaveFile(path.c_str(), &CurrentWave), 1);
   ASSERT_EQ(FormatNotPlayable, 1);
   ReleaseWave(&CurrentWave);  // an unplayable format never started a playback

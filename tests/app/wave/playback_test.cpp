@@ -81,7 +81,7 @@ TEST_F(Playback, StopResetsAndTheDoneNotificationFollows) {
 }
 
 TEST_F(Playback, AnUnplayableFormatMakesEveryCallSilent) {
-  Load(wavetest::FormatBytes(WAVE_FORMAT_PCM, 1, 96000, 8), 1000);
+  Load(wavetest::FormatBytes(WAVE_FORMAT_PCM, 1, 7000, 8), 1000);
   ASSERT_EQ(FormatNotPlayable, 1);
   boxes->Clear();
   StartPlayback(window, &CurrentWave);

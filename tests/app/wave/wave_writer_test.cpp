@@ -155,6 +155,29 @@ TEST_F(WaveWriterTest, AFailedWriteIsReportedNotTakenForSuccess) {
   EXPECT_EQ(progress->ends, 1);
 }
 
+// Saving over a file, or over the very file the sound came from, on a disk
+// that fills half way: the old file stays whole and no temporary is left.
+TEST_F(WaveWriterTest, AFailedSaveOverAFileKeepsTheOldFileWhole) {
+  Hold(Mono8(), Ramp(200000));
+  const std::string old = Write("old.wav", WaveFile(Mono8(), Ramp(3000)));
+  const std::string source = Path("source.wav");
+  const auto oldBytes = morvelo::test::ReadFileBytes(old);
+  const auto sourceBytes = morvelo::test::ReadFileBytes(source);
+  for (const std::string& target : {old, source}) {
+    SCOPED_TRACE(target);
+    const int status = morvelo::test::RunWithFileSizeLimit(50000, [&] { return SaveWaveFile(target.c_str(), &CurrentWave); });
+    EXPECT_EQ(status, 0) << "the failure is reported";
+  }
+  EXPECT_EQ(morvelo::test::ReadFileBytes(old), oldBytes);
+  EXPECT_EQ(morvelo::test::ReadFileBytes(source), sourceBytes);
+  EXPECT_EQ(morvelo::test::FolderNames(dir.string()),
+            (std::vector<std::string>{"drive_c", "old.wav", "source.wav"}));
+
+  // With room on the disk the same saves replace both files.
+  ASSERT_EQ(SaveWaveFile(source.c_str(), &CurrentWave), 1);
+  EXPECT_EQ(morvelo::test::ReadFileBytes(source), WaveFile(Mono8(), Ramp(200000)));
+}
+
 TEST_F(WaveWriterTest, NothingToSaveWithoutASound) {
   const std::string out = Path("none.wav");
   EXPECT_EQ(SaveWaveFile(out.c_str(), &CurrentWave), 0);

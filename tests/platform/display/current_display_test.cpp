@@ -35,12 +35,18 @@ class EnvironmentTest : public ::testing::Test {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-TEST_F(EnvironmentTest, WithoutADesktopTheDisplayIsHeadless) {
+TEST_F(EnvironmentTest, WithoutADesktopOnlyTheHeadlessDisplayAskedForOpens) {
   Set("DISPLAY", nullptr);
   Set("WAYLAND_DISPLAY", nullptr);
+  Set("SDL_VIDEODRIVER", nullptr);
   platform::DisplaySettings settings;
   settings.width = 320;
   settings.height = 200;
+  std::string whyNot;
+  EXPECT_EQ(platform::OpenDisplay(settings, &whyNot), nullptr) << "no silent screen nobody sees";
+  EXPECT_NE(whyNot.find("DISPLAY"), std::string::npos) << whyNot;
+
+  settings.kind = platform::DisplayKind::Headless;
   auto opened = platform::OpenDisplay(settings);
   auto* headless = dynamic_cast<platform::HeadlessDisplay*>(opened.get());
   ASSERT_NE(headless, nullptr);

@@ -211,4 +211,56 @@ TEST_F(DosDirTest, HostPathsInDosFormTakeTheMostSpecificDrive) {
   EXPECT_EQ(platform::DosPathFromHost("/usr/share"), std::nullopt) << "no drive holds it";
 }
 
+// Host names are UTF-8, the program's are Windows-1252: "café" is listed
+// with its one byte, a name without a Windows-1252 form with '_' for what
+// cannot be shown, and both open by the name listed; a new name is
+// created in UTF-8.
+TEST_F(DosDirTest, HostNamesCrossIntoWindows1252AndBack) {
+  const std::string cafe = "caf\xC3\xA9.wav";                       // café.wav
+  const std::string cyrillic = "\xD0\x9F\xD1\x80\xD0\xB8.wav";      // При.wav
+  const std::string euro = "\xE2\x82\xAC.wav";                      // €.wav
+  for (const std::string& name : {cafe, cyrillic, euro}) Touch("drive_c/DIR/" + name, name);
+  std::vector<std::string> listed;
+  _find_t found;
+  for (unsigned error = _dos_findfirst("C:\\DIR\\*.WAV", _A_NORMAL, &found); error == 0; error = _dos_findnext(&found))
+    listed.push_back(found.name);
+  EXPECT_EQ(listed, (std::vector<std::string>{"___.wav", "caf\xE9.wav", "\x80.wav"}));
+
+  auto contents = [](const char* path) {
+    const HFILE file = _lopen(path, OF_READ);
+    if (file == HFILE_ERROR) return std::string("(cannot open)");
+    char text[64] = "";
+    const UINT n = _lread(file, text, sizeof text);
+    _lclose(file);
+    return std::string(text, n == HFILE_ERROR ? 0 : n);
+  };
+  struct Case {
+    const char* dos;
+    std::string host;
+  };
+  const Case cases[] = {
+      {"C:\\DIR\\caf\xE9.wav", cafe},
+      {"C:\\DIR\\CAF\xC9.WAV", cafe},  // the upper case of é too
+      {"C:\\DIR\\___.wav", cyrillic},
+      {"c:\\dir\\\x80.WAV", euro},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dos);
+    EXPECT_EQ(platform::ResolvePath(c.dos), Path("drive_c/DIR/" + c.host));
+    EXPECT_EQ(contents(c.dos), c.host);
+  }
+  EXPECT_EQ(platform::DosPathFromHost(Path("drive_c/DIR/" + cafe)), "C:\\DIR\\caf\xE9.wav");
+  EXPECT_EQ(platform::DosPathFromHost(Path("drive_c/DIR/" + cyrillic)), "C:\\DIR\\___.wav");
+
+  // Created under its UTF-8 name, and found again by the program's.
+  const HFILE made = _lcreat("C:\\DIR\\na\xEFve.wav", 0);
+  ASSERT_NE(made, HFILE_ERROR);
+  _lwrite(made, "new", 3);
+  _lclose(made);
+  EXPECT_TRUE(fs::exists(Path("drive_c/DIR/na\xC3\xAFve.wav")));
+  EXPECT_EQ(contents("C:\\DIR\\NA\xCFVE.WAV"), "new");
+  // A host path typed in Windows-1252 reaches the same file.
+  EXPECT_EQ(platform::ResolvePath((Path("drive_c/DIR/caf") + "\xE9.wav").c_str()), Path("drive_c/DIR/" + cafe));
+}
+
 }  // namespace

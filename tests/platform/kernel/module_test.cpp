@@ -10,6 +10,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "../rc/modules/modtest.h"
@@ -189,20 +190,36 @@ TEST_F(ModuleTest, TheEntryGetsInstanceCommandLineShowAndPreviousInstance) {
   EXPECT_EQ(seen.previous, 0);
   EXPECT_EQ(seen.commandLine, "-x \"two words\"");
   EXPECT_EQ(seen.show, 1);  // SW_SHOWNORMAL
+  // Host arguments are UTF-8; the program reads Windows-1252.
+  char utf8[] = "caf\xC3\xA9 \xE2\x82\xAC.wav";
+  char* named[] = {arg0, utf8, nullptr};
+  platform::RunProgram(RecordingWinMain, 2, named);
+  EXPECT_EQ(seen.commandLine, "\"caf\xE9 \x80.wav\"");
 
-  // A running copy holds the program's lock, named for the module.
+  // A running copy holds the program's lock, named for the module, in the
+  // root's run folder, or in the user's runtime folder when there is one.
   std::string module = std::filesystem::read_symlink("/proc/self/exe").stem().string();
   for (char& c : module) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  std::filesystem::create_directories(dir / "run");
-  const int held = ::open((dir / "run" / (module + ".lock")).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);
-  EXPECT_EQ(platform::RunProgram(RecordingWinMain, 1, argv), 7);
-  EXPECT_EQ(seen.previous, platform::kPreviousInstance);
-  EXPECT_EQ(seen.commandLine, "");
-  ::close(held);
-  platform::RunProgram(RecordingWinMain, 1, argv);
-  EXPECT_EQ(seen.previous, 0) << "the lock goes with the copy that held it";
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string keptRuntime = runtime ? runtime : "";
+  for (const bool withRuntime : {false, true}) {
+    if (withRuntime) setenv("XDG_RUNTIME_DIR", (dir / "xdg-run").c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
+    const std::filesystem::path folder = platform::RunFolder();
+    EXPECT_EQ(folder.parent_path(), withRuntime ? dir / "xdg-run" : dir) << folder;
+    std::filesystem::create_directories(folder);
+    const int held = ::open((folder / (module + ".lock")).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    EXPECT_EQ(platform::RunProgram(RecordingWinMain, 1, argv), 7);
+    EXPECT_EQ(seen.previous, platform::kPreviousInstance);
+    EXPECT_EQ(seen.commandLine, "");
+    ::close(held);
+    platform::RunProgram(RecordingWinMain, 1, argv);
+    EXPECT_EQ(seen.previous, 0) << "the lock goes with the copy that held it";
+  }
+  if (runtime) setenv("XDG_RUNTIME_DIR", keptRuntime.c_str(), 1);
+  else unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace

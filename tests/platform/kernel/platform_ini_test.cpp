@@ -37,6 +37,7 @@ TEST_F(PlatformIniTest, WithoutTheFileEverythingHasItsDefault) {
   EXPECT_EQ(settings.display.width, 1024);
   EXPECT_EQ(settings.display.height, 768);
   EXPECT_EQ(settings.display.scale, 0);
+  EXPECT_FALSE(settings.display.accelerated);
 }
 
 TEST_F(PlatformIniTest, EverySectionIsRead) {
@@ -45,7 +46,7 @@ TEST_F(PlatformIniTest, EverySectionIsRead) {
   Write("; the layer's settings\n[Drives]\nC=mine\ne=" + (dir / "elsewhere").string() + "\nZ=none\nG=~\n"
         "[cdrom]\nsource=simulated;jitter=290;seed=7\nletter=x\n"
         "[audio]\ndevice=NULL\n"
-        "[display]\nbackend=headless\nwidth=800\nheight=600\nscale=2\n",
+        "[display]\nbackend=headless\nwidth=800\nheight=600\nscale=2\nrenderer=accelerated\n",
         "platform.ini");
   const auto settings = platform::ReadPlatformSettings(dir.string());
   EXPECT_TRUE(settings.problems.empty()) << settings.problems.front();
@@ -60,13 +61,14 @@ TEST_F(PlatformIniTest, EverySectionIsRead) {
   EXPECT_EQ(settings.display.kind, platform::DisplayKind::Headless);
   EXPECT_EQ(std::make_tuple(settings.display.width, settings.display.height, settings.display.scale),
             std::make_tuple(800, 600, 2));
+  EXPECT_TRUE(settings.display.accelerated);
 }
 
 TEST_F(PlatformIniTest, UnusableValuesAreReportedWithTheirLineAndDefaulted) {
   Write("[drives]\n1=/tmp\nQ=/no/such/folder\nC=none\n"
         "[cdrom]\nletter=CD\n"
         "[audio]\ndevice=alsa\n"
-        "[display]\nwidth=wide\nheight=10\nbackend=opengl\ncolour=3\nscale=2\n");
+        "[display]\nwidth=wide\nheight=10\nbackend=opengl\ncolour=3\nscale=2\nrenderer=opengl\n");
   const auto settings = platform::ReadPlatformSettings(dir.string());
   const std::vector<std::string> expected = {
       "PLATFORM.INI line 2: [drives] 1 is not a drive letter",
@@ -78,6 +80,7 @@ TEST_F(PlatformIniTest, UnusableValuesAreReportedWithTheirLineAndDefaulted) {
       "PLATFORM.INI line 12: [display] backend \"opengl\" is not one of auto, sdl, headless",
       "PLATFORM.INI line 10: [display] width \"wide\" is not a number",
       "PLATFORM.INI line 11: [display] height 10 is outside 200 to 16384",
+      "PLATFORM.INI line 15: [display] renderer \"opengl\" is not one of software, accelerated",
   };
   EXPECT_EQ(settings.problems, expected);
   EXPECT_EQ(Drive(settings, 'C'), (dir / "drive_c").string());
@@ -87,6 +90,23 @@ TEST_F(PlatformIniTest, UnusableValuesAreReportedWithTheirLineAndDefaulted) {
   EXPECT_EQ(settings.display.width, 1024);
   EXPECT_EQ(settings.display.height, 768);
   EXPECT_EQ(settings.display.scale, 2) << "the good values of a section still count";
+}
+
+// NUL bytes in a key or a value: reported with the line, the default used.
+TEST_F(PlatformIniTest, KeysAndValuesHoldingANulByteAreReportedAndDefaulted) {
+  using namespace std::string_literals;
+  Write("[drives]\nC\0=/tmp\nE=/tmp\0/etc\n[display]\nwidth=800\0 junk\nheight=600\n"s);
+  const auto settings = platform::ReadPlatformSettings(dir.string());
+  const std::vector<std::string> expected = {
+      "PLATFORM.INI line 2: [drives] C\\0 is not a drive letter",
+      "PLATFORM.INI line 3: [drives] E holds a byte the layer cannot read",
+      "PLATFORM.INI line 5: [display] width holds a byte the layer cannot read",
+  };
+  EXPECT_EQ(settings.problems, expected);
+  EXPECT_EQ(Drive(settings, 'C'), (dir / "drive_c").string());
+  EXPECT_EQ(Drive(settings, 'E'), "(unmapped)");
+  EXPECT_EQ(settings.display.width, 1024);
+  EXPECT_EQ(settings.display.height, 600);
 }
 
 TEST_F(PlatformIniTest, TheCurrentSettingsMapTheDrives) {

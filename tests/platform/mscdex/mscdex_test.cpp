@@ -308,6 +308,74 @@ TEST_F(StandInTest, TocImageSamplesComeOutLittleEndian) {
   EXPECT_EQ(Buffer(10), toc.Bytes(55 * kFrame, 10 * kFrame));
 }
 
+TEST_F(StandInTest, SheetsThatBreakTheirRulesAreRefusedNamingTheLine) {
+  // DISC.BIN of the fixture holds 300 sectors (04:00 in sheet time).
+  const std::string file = "FILE \"DISC.BIN\" BINARY\n";
+  auto track = [](int number, const char* time) {
+    char text[64];
+    std::snprintf(text, sizeof text, "  TRACK %02d AUDIO\n    INDEX 01 %s\n", number, time);
+    return std::string(text);
+  };
+  struct Case {
+    std::string sheet;
+    const char* message;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {file + track(1, "00:00:00") + track(2, "00:01:00"), nullptr},
+      {file + track(5, "00:00:00") + track(6, "00:01:00"), nullptr},
+      {file + track(1, "00:00:00") + "  TRACK 02 AUDIO\n    INDEX 00 00:01:00\n    INDEX 01 00:01:10\n", nullptr},
+      {file + track(1, "00:00:00") + track(70, "00:01:00"), "line 4: TRACK 70 after track 1"},
+      {file + track(2, "00:00:00") + track(1, "00:01:00"), "line 4: TRACK 01 after track 2"},
+      {file + track(1, "00:00:00") + track(1, "00:01:00"), "line 4: TRACK 01 after track 1"},
+      {file + track(0, "00:00:00"), "line 2: track number 00 is not 1 to 99"},
+      {file + "  TRACK 100 AUDIO\n    INDEX 01 00:00:00\n", "line 2: track number 100 is not 1 to 99"},
+      {file + track(1, "00:00:00") + track(2, "00:60:00"), "line 5: time 00:60:00 is not mm:ss:ff"},
+      {file + track(1, "00:00:00") + track(2, "00:01:75"), "line 5: time 00:01:75"},
+      {file + track(1, "00:00:00") + track(2, "1:-2:00"), "line 5: time 1:-2:00"},
+      {file + track(1, "00:02:00") + track(2, "00:01:00"), "line 5: INDEX 01 at 00:01:00 lies before"},
+      {file + track(1, "00:00:00") + track(2, "00:04:00"), "line 5: track 2 INDEX 01 at 00:04:00 starts past the end"},
+      {file + track(1, "00:00:00") + track(2, "00:03:74") + track(3, "09:00:00"), "line 7: track 3 INDEX 01"},
+      {file + track(1, "00:00:00") + "  TRACK 02 AUDIO\n    INDEX 00 00:01:00\n", "track 2 has no INDEX 01"},
+      {file + track(1, "00:00:00") + "  TRACK 02 AUDIO\n  TRACK 03 AUDIO\n", "line 5: track 2 has no INDEX 01"},
+      {file + "  TRACK 01 SURROUND\n", "line 2: unknown track mode SURROUND"},
+      {track(1, "00:00:00") + file, "line 1: TRACK before any FILE line"},
+      {file + "    INDEX 01 00:00:00\n", "line 2: INDEX outside a TRACK"},
+      {file + track(1, "00:00:00") + "    PREGAP 00:99:00\n", "line 4: PREGAP needs a time"},
+      {file, "holds no TRACK"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(folder / "RULES.CUE", std::ios::trunc) << c.sheet;
+    const std::string error = Use((folder / "RULES.CUE").string());
+    if (!c.message) {
+      EXPECT_EQ(error, "") << c.sheet;
+      continue;
+    }
+    EXPECT_NE(error.find("RULES.CUE"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.sheet << "\n" << error;
+    EXPECT_EQ(ReadLong(0, 1), 0x8102) << "a refused sheet leaves no disc: " << c.sheet;
+  }
+
+  // A TOC file's tracks lie within their data file too.
+  fs::create_directories(folder / "toc");
+  auto toc = morvelo::test::WriteTocImage(folder / "toc", morvelo::test::MusicLikeAudio(60, 3), {35, 25});
+  const std::string head = "CD_DA\nTRACK AUDIO\nFILE \"disc.raw\" 00:00:00 00:00:35\nTRACK AUDIO\n";
+  const std::pair<std::string, const char*> tocs[] = {
+      {head + "FILE \"disc.raw\" 00:00:35 00:00:25\n", nullptr},
+      {head + "FILE \"disc.raw\" 00:00:35 00:01:00\n", "line 5: the track runs past the end of its data file"},
+      {head + "FILE \"disc.raw\" 00:09:00 00:00:10\n", "line 5: the track starts past the end of its data file"},
+      {head + "FILE \"disc.raw\" soon 00:00:10\n", "line 5: start soon is neither"},
+  };
+  for (const auto& [sheet, message] : tocs) {
+    std::ofstream(folder / "toc" / "RULES.TOC", std::ios::trunc) << sheet;
+    const std::string error = Use((folder / "toc" / "RULES.TOC").string());
+    if (!message) {
+      EXPECT_EQ(error, "") << sheet;
+    } else {
+      EXPECT_NE(error.find(message), std::string::npos) << sheet << "\n" << error;
+    }
+  }
+}
+
 TEST_F(StandInTest, DataTracksAndCookedReads) {
   // Track 1: ten Mode 1 sectors (sync, header, 2048 bytes of data); track 2: audio.
   std::vector<uint8_t> bytes(20 * kFrame);

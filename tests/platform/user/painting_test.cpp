@@ -2,6 +2,8 @@
 // overlapping windows and children, and repainting what moves uncover.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "morvelo/gui_harness.h"
 #include "platform/gdi.h"
 
@@ -115,6 +117,57 @@ TEST_F(PaintTest, ClipChildrenKeepsTheParentOffItsChildren) {
     RunUntilIdle();
     EXPECT_EQ(ScreenPixel(30, 30), kBlue);
     EXPECT_EQ(Paints(child) - before, clip ? 0 : 1) << (clip ? "with" : "without") << " WS_CLIPCHILDREN";
+    DestroyWindow(parent);
+  }
+}
+
+TEST_F(PaintTest, UncoveredParentsPaintUnderTheirChildrenUnlessTheyClipThem) {
+  // A child that draws nothing shows what its parent painted under it.
+  RegisterPlainClass("Clear");
+  for (const bool clip : {false, true}) {
+    const HWND parent = Solid(0, WS_POPUP | WS_VISIBLE | (clip ? WS_CLIPCHILDREN : 0), 0, 0, 200, 200);
+    const HWND clear = CreateWindow("Clear", "", WS_CHILD | WS_VISIBLE, 20, 20, 50, 50, parent, 0, TestInstance(), nullptr);
+    RunUntilIdle();
+    const COLORREF under = ScreenPixel(30, 30);
+    const HWND cover = Solid(1, WS_POPUP | WS_VISIBLE, 10, 10, 100, 100);
+    RunUntilIdle();
+    ASSERT_EQ(ScreenPixel(30, 30), kBlue);
+    MessageLog log;
+    DestroyWindow(cover);
+    RunUntilIdle();
+    if (clip) {
+      EXPECT_EQ(ScreenPixel(30, 30), kBlue) << "the parent keeps off its child";
+    } else {
+      EXPECT_EQ(under, kRed);
+      EXPECT_EQ(ScreenPixel(30, 30), kRed) << "the parent painted under its child";
+    }
+    EXPECT_EQ(ScreenPixel(90, 90), kRed);
+    // The parent first, then its child.
+    std::vector<HWND> order;
+    for (const auto& e : log.Entries())
+      if (e.message == WM_PAINT) order.push_back(e.hwnd);
+    EXPECT_EQ(order, (std::vector<HWND>{parent, clear})) << (clip ? "with" : "without") << " WS_CLIPCHILDREN";
+    DestroyWindow(parent);
+  }
+}
+
+TEST_F(PaintTest, SiblingsOverlapUnlessTheBackOneClipsItself) {
+  for (const bool clip : {false, true}) {
+    const HWND parent = Solid(2, WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+    // Children made later lie behind: front is made first.
+    const HWND front = Solid(0, WS_CHILD | WS_VISIBLE, 10, 10, 60, 60, parent);
+    const HWND back = Solid(1, WS_CHILD | WS_VISIBLE | (clip ? WS_CLIPSIBLINGS : 0), 40, 40, 60, 60, parent);
+    ASSERT_EQ(GetWindow(front, GW_HWNDNEXT), back);
+    RunUntilIdle();
+    // Without the style the back one paints after the front one, over it.
+    EXPECT_EQ(ScreenPixel(50, 50), clip ? kRed : kBlue) << (clip ? "with" : "without") << " WS_CLIPSIBLINGS";
+    EXPECT_EQ(ScreenPixel(20, 20), kRed);
+    EXPECT_EQ(ScreenPixel(90, 90), kBlue);
+    const HWND cover = Solid(2, WS_POPUP | WS_VISIBLE, 30, 30, 30, 30);
+    RunUntilIdle();
+    DestroyWindow(cover);
+    RunUntilIdle();
+    EXPECT_EQ(ScreenPixel(50, 50), clip ? kRed : kBlue) << "uncovered, in the same order";
     DestroyWindow(parent);
   }
 }

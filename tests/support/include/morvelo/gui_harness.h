@@ -92,6 +92,12 @@ class GuiTest : public TempRoot {
   // snapshot folder ($MORVELO_SNAPSHOTS, else the temporary folder).
   std::string Snapshot(const std::string& name);
 
+  // Opens a message box, a drop-down (the list of `combo`, or a popup
+  // menu without one) and the help window over `window` one after the
+  // other, closes each, and expects the screen to come back pixel for
+  // pixel as it was. Snapshots of both screens are written on a difference.
+  void ExpectCoveringWindowsLeaveNoTrace(HWND window, HWND combo = 0);
+
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -100,6 +106,22 @@ class GuiTest : public TempRoot {
   platform::HeadlessDisplay* display_ = nullptr;
   int quitCode_ = 0;
 };
+
+// While it lives, the control library's texture, laid at random offsets on
+// every paint, is laid the same way each time a window paints: the random
+// generator is seeded by the window at each of its paint messages. A
+// repaint then differs from the paint before only where something was not
+// painted again. (It takes the layer's message spy: no MessageLog beside it.)
+class SteadyTexture {
+ public:
+  SteadyTexture();
+  ~SteadyTexture();
+  SteadyTexture(const SteadyTexture&) = delete;
+  SteadyTexture& operator=(const SteadyTexture&) = delete;
+};
+
+// Where snapshots go: $MORVELO_SNAPSHOTS, else a folder in the temporary one.
+std::string SnapshotFolder();
 
 // The instance of the test program (classes and windows of tests use it).
 HINSTANCE TestInstance();

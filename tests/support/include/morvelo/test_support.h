@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,5 +36,12 @@ class TempRoot : public ::testing::Test {
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// Runs `body` in a child process that may write no file past `bytes` (as on
+// a full disk: writes beyond fail with EFBIG) and returns its exit status,
+// or -1 when it did not exit normally.
+int RunWithFileSizeLimit(long bytes, const std::function<int()>& body);
+// The names in a folder, sorted: to see that no temporary was left behind.
+std::vector<std::string> FolderNames(const std::string& folder);
 
 }  // namespace morvelo::test

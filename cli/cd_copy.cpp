@@ -1,0 +1,196 @@
+#include "cd_copy.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "trakdisc/sampleconv.h"
+
+namespace cli {
+
+namespace {
+
+constexpr int64_t kPairsPerSector = 588;
+constexpr size_t kPairBytes = 4;
+constexpr int64_t kRawHeader = 44;
+constexpr LONG kPregapSectors = 150;
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+// A hidden scratch file beside `target` for the library's copy, created
+// empty; empty with `error` set when the folder takes no file.
+std::string ScratchBeside(const std::string& target, std::string& error) {
+  const std::filesystem::path path(target);
+  std::string name = (path.parent_path() / ("." + path.filename().string() + ".read-XXXXXX")).string();
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) {
+    error = "can't create " + target + ": " + std::strerror(errno);
+    return {};
+  }
+  ::close(fd);
+  return name;
+}
+
+bool IsRaw(const CopyRequest& r) { return r.bits == 16 && r.channelMode == Stereo && trakdisc::InputStride(r.rate) == 4; }
+
+// The library's copy: a temporary file it writes and we read, removed
+// with the object.
+class LibraryCopy {
+ public:
+  ~LibraryCopy() {
+    if (file_) std::fclose(file_);
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+
+  bool Run(const CopyRequest& request, LONG start, LONG end, bool raw, std::string& error) {
+    path_ = ScratchBeside(request.beside, error);
+    if (path_.empty()) return false;
+    CdDumpParams params{};
+    params.rate = raw ? 44100 : request.rate;
+    params.bits = raw ? 16 : request.bits;
+    params.channelMode = raw ? static_cast<INT16>(Stereo) : request.channelMode;
+    params.startSector = start;
+    params.endSector = end;
+    if (path_.size() >= sizeof params.path) {
+      error = "the path of " + request.beside + " is too long";
+      return false;
+    }
+    std::memcpy(params.path, path_.c_str(), path_.size() + 1);
+    DUMPCDAUDIOSECTORS(0, &params);
+    file_ = std::fopen(path_.c_str(), "rb");
+    if (!file_ || std::fseek(file_, kRawHeader, SEEK_SET) != 0) {
+      error = "the CD library left no copy";
+      return false;
+    }
+    return true;
+  }
+
+  // Skips `bytes` of the data; false when the copy is shorter.
+  bool Skip(uint64_t bytes) {
+    std::vector<uint8_t> scratch(64 * 1024);
+    while (bytes > 0) {
+      const size_t n = std::fread(scratch.data(), 1, std::min<uint64_t>(bytes, scratch.size()), file_);
+      if (n == 0) return false;
+      bytes -= n;
+    }
+    return true;
+  }
+
+  // Up to `wanted` bytes of the data, in pieces of whole sectors.
+  template <typename Take>
+  uint64_t Read(uint64_t wanted, size_t piece, Take take) {
+    std::vector<uint8_t> buffer(piece);
+    uint64_t done = 0;
+    while (done < wanted) {
+      const size_t n = std::fread(buffer.data(), 1, std::min<uint64_t>(wanted - done, buffer.size()), file_);
+      if (n == 0) break;
+      if (!take(std::span<const uint8_t>(buffer.data(), n))) break;
+      done += n;
+    }
+    return done;
+  }
+
+ private:
+  std::string path_;
+  std::FILE* file_ = nullptr;
+};
+
+}  // namespace
+
+uint64_t BytesPerSector(const CopyRequest& request) {
+  std::vector<uint8_t> silence(kPairsPerSector * kPairBytes, 0), converted;
+  trakdisc::ConvertSamples(silence, request.rate, request.bits, request.channelMode, converted);
+  return converted.size();
+}
+
+CopyOutcome CopyPass(const CopyRequest& request, CdPromptPresenter& prompts,
+                     const std::function<bool(std::span<const uint8_t>)>& sink) {
+  CopyOutcome outcome;
+  const bool raw = IsRaw(request);
+  bool sinkFailed = false;
+  auto put = [&](std::span<const uint8_t> bytes) {
+    sinkFailed = sinkFailed || !sink(bytes);
+    return !sinkFailed;
+  };
+  // Raw pairs on their way out, converted unless the format is the raw
+  // one. The conversion takes whole strides, so the stream comes out as
+  // if converted in one piece.
+  std::vector<uint8_t> pending, converted;
+  const size_t stride = static_cast<size_t>(trakdisc::InputStride(request.rate));
+  auto emitRaw = [&](std::span<const uint8_t> pairs, bool last) {
+    if (raw) return put(pairs);
+    pending.insert(pending.end(), pairs.begin(), pairs.end());
+    const size_t whole = last ? pending.size() : pending.size() / stride * stride;
+    converted.clear();
+    trakdisc::ConvertSamples(std::span<const uint8_t>(pending.data(), whole), request.rate, request.bits,
+                             request.channelMode, converted);
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(whole));
+    return put(converted);
+  };
+  const std::vector<uint8_t> silentSector(kPairsPerSector * kPairBytes, 0);
+  auto silence = [&](int64_t pairs, bool last) {
+    do {
+      const int64_t n = std::min<int64_t>(pairs, kPairsPerSector);
+      if (!emitRaw(std::span<const uint8_t>(silentSector.data(), static_cast<size_t>(n) * kPairBytes), last && n == pairs))
+        return false;
+      pairs -= n;
+    } while (pairs > 0);
+    return true;
+  };
+  auto failed = [&](std::string error) {
+    outcome.end = CopyOutcome::Failed;
+    outcome.error = std::move(error);
+    return outcome;
+  };
+
+  // Everything in sample pairs from sector 0.
+  const int64_t a = static_cast<int64_t>(request.start) * kPairsPerSector + request.offset;
+  const int64_t b = static_cast<int64_t>(request.end) * kPairsPerSector + request.offset;
+  const int64_t low = static_cast<int64_t>(request.start < 0 ? -kPregapSectors : 0) * kPairsPerSector;
+  const int64_t high = static_cast<int64_t>(request.leadOut) * kPairsPerSector;
+  const int64_t ra = std::clamp(a, low, std::max(low, high));
+  const int64_t rb = std::clamp(b, ra, std::max(ra, high));
+
+  if (!silence(ra - a, false)) return failed("");
+  if (ra < rb) {
+    const auto readStart = static_cast<LONG>(FloorDiv(ra, kPairsPerSector));
+    const auto readEnd = static_cast<LONG>(CeilDiv(rb, kPairsPerSector));
+    // Without an offset the library converts, as in the copy dialog's
+    // copies; with one it copies raw and the shifted stream is converted
+    // here.
+    const bool libraryRaw = raw || request.offset != 0;
+    LibraryCopy copy;
+    const bool failedBefore = prompts.Failed();
+    std::string error;
+    if (!copy.Run(request, readStart, readEnd, libraryRaw, error)) return failed(error);
+    if (!failedBefore && prompts.Failed()) return failed("the copy of " + request.beside + " failed; the file is as it was");
+    uint64_t wanted, got;
+    if (libraryRaw) {
+      copy.Skip(static_cast<uint64_t>(ra - readStart * kPairsPerSector) * kPairBytes);
+      wanted = static_cast<uint64_t>(rb - ra) * kPairBytes;
+      got = copy.Read(wanted, silentSector.size() * 16, [&](std::span<const uint8_t> piece) { return emitRaw(piece, false); });
+    } else {
+      wanted = static_cast<uint64_t>(readEnd - readStart) * BytesPerSector(request);
+      got = copy.Read(wanted, 64 * 1024, put);
+    }
+    if (sinkFailed) return failed("");
+    if (got < wanted) {
+      if (!prompts.Aborted() && !Interrupted()) return failed("the copy of " + request.beside + " came out short");
+      outcome.end = CopyOutcome::Stopped;
+      emitRaw({}, true);
+      return outcome;
+    }
+  }
+  if (prompts.Aborted() || Interrupted()) outcome.end = CopyOutcome::Stopped;
+  if (!(outcome.end == CopyOutcome::Stopped ? emitRaw({}, true) : silence(b - rb, true))) return failed("");
+  return outcome;
+}
+
+}  // namespace cli

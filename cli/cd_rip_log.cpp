@@ -1,0 +1,58 @@
+#include "cd_rip_log.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace cli {
+
+namespace {
+
+std::string Format(const char* format, auto... values) {
+  char text[256];
+  std::snprintf(text, sizeof text, format, values...);
+  return text;
+}
+
+// m:ss.ff of a count of sectors.
+std::string Length(long sectors) {
+  return Format("%ld:%02ld.%02ld", sectors / 4500, sectors / 75 % 60, sectors % 75);
+}
+
+}  // namespace
+
+std::string RipLogText(const RipLog& log) {
+  std::string text = "Morvelo CD copy log\n\n";
+  const std::time_t now = std::time(nullptr);
+  char date[64];
+  std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S UTC", std::gmtime(&now));
+  text += Format("Date:                   %s\n", date);
+  text += "Source:                 " + log.source + "\n";
+  text += Format("Drive:                  %c:\n", log.driveLetter);
+  text += Format("Read offset correction: %+ld samples\n", log.offset);
+  text += "Output format:          " + log.format + "\n";
+  text += std::string("Copy mode:              ") + (log.verify ? "test and copy" : "copy") + "\n";
+  text += Format("Frames per read:        %d\n", log.framesPerRead);
+
+  int differ = 0, failed = 0, errors = 0;
+  for (const RippedTrack& t : log.tracks) {
+    text += t.track ? Format("\nTrack %2d\n", t.track) : Format("\nSectors %ld to %ld\n", t.start, t.end);
+    text += "  File:            " + t.file + "\n";
+    text += Format("  Sectors:         %ld to %ld (%ld sectors, %s)\n", t.start, t.end - 1, t.end - t.start,
+                   Length(t.end - t.start).c_str());
+    text += Format("  Read errors:     %d (retries %d, ignored %d, blocks read again to line up %d)\n",
+                   t.tally.readErrors, t.tally.retries, t.tally.ignored, t.tally.realignments);
+    if (t.verified) text += Format("  Test CRC:        %08X\n", t.testCrc);
+    text += Format("  Copy CRC:        %08X\n", t.copyCrc);
+    if (t.checksums) text += Format("  AccurateRip:     v1 %08X  v2 %08X\n", t.v1, t.v2);
+    text += std::string("  Verified:        ") + (t.verified ? "yes" : "no") + "\n";
+    text += "  Result:          " + t.outcome + "\n";
+    differ += t.outcome == "copies differ";
+    failed += t.outcome != "copies match" && t.outcome != "not verified" && t.outcome != "copies differ";
+    errors += t.tally.readErrors;
+  }
+  text += Format("\n%zu copied, %d with copies that differ, %d not finished; %d read error%s\n", log.tracks.size(),
+                 differ, failed, errors, errors == 1 ? "" : "s");
+  return text;
+}
+
+}  // namespace cli

@@ -1,0 +1,22 @@
+// The WAVE reader: any file either loads as a sound whose every byte can be
+// read, or is refused with a message.
+#include <cstdint>
+#include <cstring>
+
+#include "fuzz_support.h"
+#include "wave/current_wave.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string path = morvelo::fuzz::WriteInput("IN.WAV", data, size);
+  WaveRecord wave{};
+  if (LoadWaveFile(path.c_str(), &wave)) {
+    // What the program shows and plays: the format's 16 bytes and the samples.
+    volatile BYTE sum = 0;
+    for (DWORD i = 0; i < wave.sampleLength; ++i) sum = sum + wave.samples[i];
+    PCMWAVEFORMAT format;
+    std::memcpy(&format, wave.format, sizeof format);
+    if (wave.selectionEnd > wave.sampleLength) __builtin_trap();
+    ReleaseWave(&wave);
+  }
+  return 0;
+}
