@@ -3,7 +3,8 @@
 # the real SDL window, mouse and keys from xdotool. It makes a new dialog
 # in an empty script, places one control of each toolbox entry (the
 # library's four classes and the six standard controls), gives the button
-# a caption through the library's style dialog, saves, compiles the script
+# a caption through the library's style dialog, moves and sizes a control
+# with the mouse and the keys, deletes one, saves, compiles the script
 # with morvelo-rc and shows the dialog in the test program. Screenshots
 # stay in the work folder. Exit 77 (skipped) when the X tools are missing.
 #   smoke_test.sh <morvelo-dlgedit> <morvelo-rc> <dlgedit_show> <style header folder> <work folder>
@@ -105,6 +106,31 @@ xdotool key Return
 shown=$((shown + 1))
 waitLine dialog $shown >/dev/null || fail "the style dialog's OK did not show the dialog again"
 
+# The edit box (the sixth entry, placed at 141, 35 in dialog units of 7 by
+# 12 pixels): dragged 35 pixels right and 24 down (20 and 16 units), one
+# unit further with the right arrow, two units higher with Shift and the
+# down arrow.
+ex=$((ox + cx + 8 + 240 + 20)); ey=$((oy + cy + 8 + 45 + 5))
+xdotool mousemove "$ex" "$ey" mousedown 1
+sleep 0.2
+xdotool mousemove $((ex + 15)) $((ey + 10))
+sleep 0.1
+xdotool mousemove $((ex + 35)) $((ey + 24))
+sleep 0.2
+xdotool mouseup 1
+sleep 0.3
+xdotool key Right shift+Down shift+Down
+sleep 0.5
+# One more button, placed and deleted again.
+read -r _ _ tx ty _ <<<"$(grep '^tool 4 ' "$log")"
+xdotool mousemove $((ox + tx)) $((oy + ty)) click 1
+sleep 0.2
+xdotool mousemove $((ox + cx + 250)) $((oy + cy + 150)) click 1
+sleep 0.5
+xdotool key Delete
+sleep 0.5
+import -window root "$work/edited.png"
+
 xdotool key ctrl+s
 waitLine saved 1 >/dev/null || fail "Save did not save"
 controls=$(grep -c '^  CONTROL ' "$script")
@@ -112,6 +138,8 @@ controls=$(grep -c '^  CONTROL ' "$script")
 grep -q '^  CONTROL "Play", 100, "VelBut", BUT_NORMALBOX | BUTTEXT_FLAT, ' "$script" ||
   fail "the button was not saved with its caption and flags text"
 grep -q '^// A script the smoke test fills.$' "$script" || fail "the script's comment is gone"
+grep -q '^  CONTROL "", 105, "Edit", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 162, 51, 60, 14$' "$script" ||
+  fail "the edit box was not moved and sized as asked: $(grep '"Edit"' "$script")"
 
 "$compiler" -I "$headers" -o "$work/new_rc.cpp" "$script" || fail "morvelo-rc refused the saved script"
 "$show" "$script" Dialog1 "$work/shown.png" -I "$headers" >"$work/shown.txt" 2>&1 ||
