@@ -97,7 +97,7 @@ ScriptDocument OpenScript(const std::string& path, const rc::CompileOptions& opt
   document.path = path;
   document.options = options;
   rc::CompileOptions withLibrary = options;
-  withLibrary.includeDirs.push_back((fs::path(platform::ProgramFolder()) / "include").string());
+  withLibrary.includeDirs.push_back((fs::path(platform::ProgramDataFolder()) / "include").string());
   document.compiled = rc::CompileFile(path, withLibrary);
   document.dialogs = document.compiled.dialogs;
   document.changed.assign(document.dialogs.size(), false);

@@ -23,7 +23,8 @@ struct ScriptDocument {
 
 // Throws rc::CompileError with the compiler's "file:line: error: ..." text.
 // The library's style header, which saved scripts include, is looked for
-// in the options' folders and then in include/ beside the program.
+// in the options' folders and then in include/ of the program's data
+// folder.
 ScriptDocument OpenScript(const std::string& path, const rc::CompileOptions& options);
 
 // The dialog of that name (names compare as the resource lookup does).
