@@ -136,7 +136,13 @@ std::string DialogText(const rc::DialogSource& d, const FlagsText& flags) {
 
 std::string ExportText(const ScriptDocument& document, int dialog, const std::string& outPath,
                        const FlagsText& flags) {
-  const rc::DialogSource& d = document.dialogs[static_cast<size_t>(dialog)];
+  // Alone, the dialog has only the headers' names: one the script itself
+  // defines is written as its number.
+  rc::DialogSource d = document.dialogs[static_cast<size_t>(dialog)];
+  const auto& names = document.compiled.numbers;
+  if (!names.count(d.nameMacro)) d.nameMacro.clear();
+  for (rc::DialogControlSource& c : d.controls)
+    if (!names.count(c.idName)) c.idName.clear();
   std::error_code error;
   const fs::path outFolder = fs::absolute(fs::path(outPath), error).parent_path();
   std::string out = "// The dialog " + Name(d) + " of " + fs::path(document.path).filename().string() +
