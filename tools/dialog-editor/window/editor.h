@@ -71,10 +71,7 @@ void NewDialog(Editor& e);
 // Style dialogs (styles.cpp): the library's for its classes, ours for the
 // others. True when the control changed.
 bool EditControlStyle(Editor& e, rc::DialogControlSource& control);
-// An identifier as the user wrote it: a number, a name the script's
-// headers define, or the name `current` has; `name` is the name or empty.
-bool IdFromText(const Editor& e, const rc::DialogControlSource* current, const std::string& text, uint16_t& id,
-                std::string& name);
+
 
 // The main window (editor_main.cpp).
 void Retitle(Editor& e);

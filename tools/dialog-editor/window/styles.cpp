@@ -4,12 +4,12 @@
 // classes.
 #include <strings.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "dlgedit_ids.h"
 #include "editor.h"
 #include "expression.h"
+#include "identifiers.h"
 #include "platform/kernel.h"
 #include "platform/user_dialogs.h"
 
@@ -24,7 +24,7 @@ std::string acceptedName;
 DWORD WINAPI StrToId(LPCSTR text) {
   uint16_t id = 0;
   std::string name;
-  if (!IdFromText(TheEditor(), editing, text, id, name)) return 0;
+  if (!IdFromText(TheEditor().document.compiled.numbers, editing, text, id, name)) return 0;
   acceptedName = name;
   return static_cast<DWORD>(MAKELONG(1, id));
 }
@@ -161,7 +161,7 @@ bool ConfirmOurs(HWND dialog) {
   rc::DialogControlSource changed = *ours;
   const std::string idText = ItemText(dialog, IDC_CTL_ID);
   std::string name;
-  if (!IdFromText(TheEditor(), ours, idText, changed.id, name))
+  if (!IdFromText(TheEditor().document.compiled.numbers, ours, idText, changed.id, name))
     return Refuse(dialog, IDC_CTL_ID, "\"" + idText + "\" is neither a number nor a name the script's headers define.");
   changed.idName = name;
   const std::string className = ItemText(dialog, IDC_CTL_CLASS);
@@ -206,33 +206,6 @@ BOOL CALLBACK ControlDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 }
 
 }  // namespace
-
-bool IdFromText(const Editor& e, const rc::DialogControlSource* current, const std::string& written, uint16_t& id,
-                std::string& name) {
-  std::string text = written;
-  while (!text.empty() && text.front() == ' ') text.erase(text.begin());
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  name.clear();
-  if (text.empty()) return false;
-  // The name the control has, also one the script itself defines.
-  if (current && !current->idName.empty() && text == current->idName) {
-    id = current->id;
-    name = text;
-    return true;
-  }
-  const auto known = e.document.compiled.numbers.find(text);
-  if (known != e.document.compiled.numbers.end()) {
-    if (known->second > 0xFFFF && known->second < 0xFFFF8000u) return false;
-    id = static_cast<uint16_t>(known->second);
-    name = text;
-    return true;
-  }
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 0);
-  if (*end || value < -32768 || value > 0xFFFF) return false;
-  id = static_cast<uint16_t>(value);
-  return true;
-}
 
 bool EditControlStyle(Editor& e, rc::DialogControlSource& control) {
   if (const std::string tooLong = CheckFields(control); !tooLong.empty()) {
