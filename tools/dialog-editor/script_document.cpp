@@ -90,6 +90,34 @@ bool IncludesStyleHeader(const rc::CompileResult& compiled) {
   return false;
 }
 
+bool SameName(const rc::ResourceName& a, const rc::ResourceName& b) {
+  return a.IsNumber() == b.IsNumber() && a.id == b.id && strcasecmp(a.text.c_str(), b.text.c_str()) == 0;
+}
+
+// Empty when the saved script has every resource the old one had, the same
+// but for the dialogs that changed, and the new dialogs.
+std::string OthersKept(const ScriptDocument& old, const ScriptDocument& saved) {
+  auto changedDialog = [&](const rc::Resource& r) {
+    if (!r.type.IsNumber() || r.type.id != 5) return false;
+    for (size_t i = 0; i < old.dialogs.size(); ++i)
+      if (old.changed[i] && SameName(old.dialogs[i].name, r.name)) return true;
+    return false;
+  };
+  size_t expected = 0;
+  for (size_t i = 0; i < old.dialogs.size(); ++i) expected += old.dialogs[i].begin.file.empty() ? 1 : 0;
+  expected += old.compiled.resources.size();
+  if (saved.compiled.resources.size() != expected)
+    return "a statement shares its lines with a changed dialog, and would have been lost";
+  for (const rc::Resource& r : old.compiled.resources) {
+    const rc::Resource* again = nullptr;
+    for (const rc::Resource& s : saved.compiled.resources)
+      if (SameName(s.type, r.type) && SameName(s.name, r.name)) again = &s;
+    if (!again || (!changedDialog(r) && again->data != r.data))
+      return "the resource " + r.name.Describe() + " shares its lines with a changed dialog, and would have changed";
+  }
+  return {};
+}
+
 }  // namespace
 
 ScriptDocument OpenScript(const std::string& path, const rc::CompileOptions& options) {
@@ -266,13 +294,22 @@ std::string SaveScript(ScriptDocument& document, const FlagsText& flags) {
     }
   }
   // Read again, so that the dialogs' lines are where the files now have
-  // them; a script that no longer compiles gets its old text back.
+  // them. A script that no longer compiles, or whose other resources came
+  // out different (a statement sharing a line with a rewritten dialog),
+  // gets its old text back.
+  std::string refused;
+  ScriptDocument saved;
   try {
-    document = OpenScript(document.path, document.options);
+    saved = OpenScript(document.path, document.options);
+    refused = OthersKept(document, saved);
   } catch (const rc::CompileError& error) {
-    for (const auto& [written, text] : before) WriteWhole(written, text);
-    return std::string("it would not compile: ") + error.what();
+    refused = std::string("it would not compile: ") + error.what();
   }
+  if (!refused.empty()) {
+    for (const auto& [written, text] : before) WriteWhole(written, text);
+    return refused;
+  }
+  document = std::move(saved);
   return {};
 }
 

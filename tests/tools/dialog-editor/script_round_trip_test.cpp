@@ -195,6 +195,22 @@ TEST_F(ScriptWriting, SaveThatCannotWriteLeavesTheScript) {
   EXPECT_TRUE(fs::is_directory(path + ".dlgedit-tmp"));
 }
 
+TEST_F(ScriptWriting, SaveRefusesToTakeAStatementSharingTheDialogsLines) {
+  // The menu starts on the line the dialog ends on: rewriting the dialog's
+  // lines would take the menu with them.
+  const std::string text =
+      "D DIALOG 0, 0, 10, 10\nBEGIN\n  LTEXT \"a\", 1, 0, 0, 5, 5\nEND M MENU\nBEGIN\n  MENUITEM \"&Go\", 5\nEND\n";
+  const std::string path = Write("shared.rc", text);
+  dlgedit::ScriptDocument document = dlgedit::OpenScript(path, options);
+  ASSERT_EQ(document.dialogs.size(), 1u);
+  document.dialogs[0].cx = 30;
+  document.changed[0] = true;
+  const std::string error = dlgedit::SaveScript(document, flags);
+  EXPECT_NE(error, "");
+  EXPECT_EQ(Read(path), text);
+  EXPECT_TRUE(document.changed[0]) << "still to be saved";
+}
+
 TEST_F(ScriptWriting, StylesComeBackExactly) {
   const struct {
     dlgedit::StyleOwner owner;
