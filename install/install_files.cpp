@@ -163,6 +163,9 @@ int RunInstallation(void) {
   char text[400];
   wsprintf(text, "Requested files will be installed to\n'%s'\nOk to install %s", destinationFolder, "Morvelo v1.2");
   if (MessageBox(GetFocus(), text, "Installation info", MB_ICONQUESTION | MB_OKCANCEL) != IDOK) return 0;
+  // Nothing but the progress window is served while the files are copied:
+  // the backdrop shows again first where the question was.
+  UpdateWindow(setupWindow);
   if (!CreateFolder(destinationFolder)) return 0;
   INITSLIDER(GetFocus(), "Installation", "Please wait");
   const int result = InstallFiles(destinationFolder);

@@ -121,11 +121,17 @@ int PASCAL SetupMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   DialogBox(setupInstance, "INSTALL", setupWindow, INSTALLDLGPROC);
 
   if (installConfirmed && RunInstallation() == 1) {
+    // Ending the group's conversation put a quit message into the queue,
+    // which would end this box before the user saw it: it waits until the
+    // box and the help file are done, and then ends the program's loop.
+    MSG quit;
+    const BOOL quitWaiting = PeekMessage(&quit, 0, WM_QUIT, WM_QUIT, PM_REMOVE);
     MessageBox(GetFocus(), "Installation done. Press Ok to continue and you'll read further information",
                "Installation info", MB_ICONQUESTION | MB_OK);
     char helpFile[256];
     wsprintf(helpFile, "%s\\MORVELO.HLP", destinationFolder);
     WinHelp(GetDesktopWindow(), helpFile, HELP_KEY, reinterpret_cast<uintptr_t>("Introduction"));
+    if (quitWaiting) PostAppMessage(0, WM_QUIT, quit.wParam, 0);
   } else {
     MessageBox(GetFocus(), "Installation interrupted.\nHave a nice day!", "Installation info", MB_ICONERROR);
   }

@@ -3,13 +3,10 @@
 // .menu file that makes it a submenu; an item is one desktop entry that
 // starts the program through the layer, opens a help file in the help
 // viewer, or hands any other file to the host's viewer (xdg-open).
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -17,6 +14,7 @@
 
 #include "platform/dde.h"
 #include "platform/kernel.h"
+#include "platform/replace_file.h"
 
 namespace fs = std::filesystem;
 
@@ -77,30 +75,12 @@ GroupPaths PathsOf(std::string_view group) {
   return paths;
 }
 
-// A temporary beside the file, flushed, renamed over it.
 bool WriteFileSafely(const fs::path& path, const std::string& text, std::string* error) {
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
-  std::string temporary = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) {
-    *error = "cannot write in " + path.parent_path().string();
-    return false;
-  }
-  ::fchmod(fd, 0644);
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  const bool ok = done == text.size() && ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    *error = "cannot write " + path.string();
-    return false;
-  }
-  return true;
+  if (ReplaceFileContents(path.string(), text)) return true;
+  *error = "cannot write " + path.string();
+  return false;
 }
 
 std::string XmlText(std::string_view text) {

@@ -1,6 +1,7 @@
 // LZ handles: a source is read whole when opened (distribution files are
-// small) and expanded on first use; a target is a temporary file beside
-// the one asked for, renamed over it when a copy into it completed.
+// small) and expanded on first use; a target is a replacement of the file
+// asked for (platform/replace_file.h), committed when a copy into it
+// completed.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "platform/lzexpand.h"
+#include "platform/replace_file.h"
 
 namespace {
 
@@ -26,10 +28,9 @@ struct LzFile {
   size_t position = 0;
   timespec modified{};
   // Writing.
-  int fd = -1;
-  std::string temporary;
-  std::string target;
-  bool complete = false;
+  std::optional<platform::FileReplacement> replacement;
+  bool existed = false;   // the target was there before
+  bool complete = false;  // a copy into it was committed
 };
 
 std::map<HFILE, LzFile>& Files() {
@@ -98,38 +99,21 @@ HFILE OpenForReading(const std::string& host) {
   return AddFile(std::move(file));
 }
 
-// The temporary is a hidden file in the target's folder, so the rename
-// stays on one file system; it gets the target's permissions when it
-// replaces it, else those a new file would get.
 HFILE OpenForWriting(const std::string& host) {
-  const auto slash = host.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : host.substr(0, slash);
-  const std::string name = slash == std::string::npos ? host : host.substr(slash + 1);
-  struct stat folderInfo {};
-  if (name.empty() || ::stat(folder.c_str(), &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode))
-    return LZERROR_BADOUTHANDLE;
-  struct stat targetInfo {};
-  if (::stat(host.c_str(), &targetInfo) == 0 && S_ISDIR(targetInfo.st_mode)) return LZERROR_BADOUTHANDLE;
+  struct stat info {};
+  const bool existed = ::stat(host.c_str(), &info) == 0;
+  if (existed && S_ISDIR(info.st_mode)) return LZERROR_BADOUTHANDLE;
   // The target must be writable where it is, as creating it would need.
-  if (::access(host.c_str(), F_OK) == 0 && ::access(host.c_str(), W_OK) != 0) return LZERROR_BADOUTHANDLE;
-  std::string temporary = folder + "/." + name + ".XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return LZERROR_BADOUTHANDLE;
-  mode_t mode = 0;
-  if (::stat(host.c_str(), &targetInfo) == 0) {
-    mode = targetInfo.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0777 & ~mask;  // distribution files include programs
-  }
-  ::fchmod(fd, mode);
+  if (existed && ::access(host.c_str(), W_OK) != 0) return LZERROR_BADOUTHANDLE;
+  platform::FileReplacement replacement(host);
+  if (!replacement.IsOpen()) return LZERROR_BADOUTHANDLE;
   LzFile file;
-  file.fd = fd;
-  file.temporary = temporary;
-  file.target = host;
+  file.replacement.emplace(std::move(replacement));
+  file.existed = existed;
   return AddFile(std::move(file));
 }
+
+bool Writing(const LzFile& file) { return file.replacement.has_value(); }
 
 }  // namespace
 
@@ -159,18 +143,30 @@ HFILE WINAPI LZOpenFile(LPCSTR path, OFSTRUCT FAR* info, WORD style) {
 
 LONG WINAPI CopyLZFile(HFILE source, HFILE target) {
   LzFile* in = Find(source);
-  if (!in || in->fd >= 0) return LZERROR_BADINHANDLE;
+  if (!in || Writing(*in)) return LZERROR_BADINHANDLE;
   LzFile* out = Find(target);
-  if (!out || out->fd < 0) return LZERROR_BADOUTHANDLE;
+  if (!out || !Writing(*out)) return LZERROR_BADOUTHANDLE;
   int error = 0;
   const std::vector<uint8_t>* bytes = Expanded(*in, &error);
   if (!bytes) return error;
   // The copy keeps the source's time, as copies did on DOS: an installed
   // file is "newer" than the disk's only when someone changed it.
   const timespec times[2] = {{0, UTIME_OMIT}, in->modified};
-  if (!WriteAll(out->fd, bytes->data(), bytes->size()) || ::futimens(out->fd, times) != 0 || ::fsync(out->fd) != 0)
+  const int fd = out->replacement->Descriptor();
+  if (!WriteAll(fd, bytes->data(), bytes->size()) || ::futimens(fd, times) != 0) {
+    out->replacement->MarkFailed();
     return LZERROR_WRITE;
+  }
+  // The copy is the whole file: it takes the target's place now, so that a
+  // failure to do so is the copy's result.
+  if (!out->replacement->Commit()) return LZERROR_WRITE;
   out->complete = true;
+  if (!out->existed) {
+    // Distribution files include programs: a new file may be run.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(out->replacement->Target().c_str(), 0777 & ~mask);
+  }
   return static_cast<LONG>(bytes->size());
 }
 
@@ -178,7 +174,7 @@ LONG WINAPI LZCopy(HFILE source, HFILE target) { return CopyLZFile(source, targe
 
 int WINAPI LZRead(HFILE handle, void FAR* buffer, int bytes) {
   LzFile* file = Find(handle);
-  if (!file || file->fd >= 0) return LZERROR_BADINHANDLE;
+  if (!file || Writing(*file)) return LZERROR_BADINHANDLE;
   if (bytes < 0 || (!buffer && bytes > 0)) return LZERROR_BADVALUE;
   int error = 0;
   const std::vector<uint8_t>* data = Expanded(*file, &error);
@@ -193,10 +189,7 @@ void WINAPI LZClose(HFILE handle) {
   auto it = Files().find(handle);
   if (it == Files().end()) return;
   LzFile& file = it->second;
-  if (file.fd >= 0) {
-    const bool closed = ::close(file.fd) == 0;
-    if (!(closed && file.complete && std::rename(file.temporary.c_str(), file.target.c_str()) == 0))
-      ::unlink(file.temporary.c_str());
-  }
+  // A copy that did not complete leaves the target as it was.
+  if (Writing(file) && !file.complete) file.replacement->Abandon();
   Files().erase(it);
 }

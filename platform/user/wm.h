@@ -74,6 +74,8 @@ bool IsTopLevel(const Window* w);
 Window* TopLevelOf(Window* w);
 // Front-to-back list the window sits in (its parent's children).
 std::vector<HWND>& Siblings(Window* w);
+// The deepest shown window under a screen point, looking through `passed`.
+Window* DeepestWindowAt(POINT p, const std::vector<HWND>& passed = {});
 // Pre-order walk of the tree below and including `root`.
 void ForEachWindow(Window* root, const std::function<void(Window*)>& visit);
 // New handle and table slot; the window is not yet in the tree.
