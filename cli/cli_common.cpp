@@ -302,7 +302,7 @@ std::string WrittenSoFar(const OutputFile& out) {
 }
 
 int StatusAfterRun(bool succeeded) {
-  if (Interrupted()) return kExitInterrupted;
+  if (Interrupted()) return InterruptedStatus();
   return succeeded ? kExitSuccess : kExitFailure;
 }
 

@@ -12,7 +12,7 @@ namespace cli {
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
-// As shells report a program ended by Ctrl-C.
+// Ctrl-C, as shells report it; InterruptedStatus() tells SIGTERM's (143) too.
 constexpr int kExitInterrupted = 130;
 
 // Parsed arguments of one command: positionals in order, options by name
@@ -121,9 +121,14 @@ void BindProgress(bool quiet);
 // Whether an engine showed a box of this caption ("User-break") since
 // BindProgress(args).
 bool BoxWasShown(const std::string& caption);
+// True once Ctrl-C was pressed (or SIGTERM came); the exit status that
+// reports it, 128 and the signal's number.
+int InterruptedStatus();
+// "stopped by Ctrl-C" or "stopped by SIGTERM", for the message.
+std::string StoppedBy();
 // True once Ctrl-C was pressed.
 bool Interrupted();
-// The status of an engine run that ended: kExitInterrupted after Ctrl-C.
+// The status of an engine run that ended: InterruptedStatus() after Ctrl-C.
 int StatusAfterRun(bool succeeded);
 
 }  // namespace cli

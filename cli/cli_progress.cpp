@@ -38,7 +38,7 @@ void OnInterrupt(int number) {
     raise(number);
     return;
   }
-  interrupted = 1;
+  interrupted = number;
   velkat10::RequestProgressStop();
 }
 
@@ -165,5 +165,9 @@ bool BoxWasShown(const std::string& caption) {
 }
 
 bool Interrupted() { return interrupted != 0; }
+
+int InterruptedStatus() { return 128 + interrupted; }
+
+std::string StoppedBy() { return interrupted == SIGTERM ? "stopped by SIGTERM" : "stopped by Ctrl-C"; }
 
 }  // namespace cli

@@ -85,7 +85,9 @@ Facts Examine(const std::string& argument) {
     return facts;
   }
   std::string reason;
-  if (const auto format = platform::acm::QuerySoundFile(in.Path(), &reason)) {
+  // A plain PCM WAVE file the reader refuses stays refused: the engine
+  // commands refuse it too.
+  if (const auto format = platform::acm::QuerySoundFile(in.Path(), &reason); format && !format->pcmWave) {
     facts.converted = true;
     facts.container = format->container;
     facts.encoding = format->encoding;

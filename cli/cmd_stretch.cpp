@@ -124,10 +124,10 @@ int RunStretch(int argc, char** argv) {
   // An input of no more than two frames fills no block beyond the first:
   // the engine writes that one and stops, which is no stretch.
   const unsigned long block = 2UL * static_cast<unsigned long>(TimeExpandFrameLength());
-  const bool tooShort = in.DataBytes() > 0 && in.DataBytes() <= block;
+  const bool tooShort = in.DataBytes() && *in.DataBytes() <= block;
   if (BoxWasShown("User-break") || tooShort) {
     if (Interrupted())
-      PrintError("stopped by Ctrl-C; " + WrittenSoFar(out));
+      PrintError(StoppedBy() + "; " + WrittenSoFar(out));
     else
       PrintError("can't stretch " + in.Name() + ": it is too short for the stretch (more than " +
                  std::to_string(block) + " samples in mode " + std::to_string(mode) + "); " + WrittenSoFar(out));

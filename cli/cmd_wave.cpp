@@ -67,13 +67,13 @@ int LoadChangeSave(const Arguments& args, EngineForm form, const char* what, Cha
   const WORD saved = changed ? SaveWaveFile(out.Path().c_str(), &CurrentWave) : 0;
   ReleaseWave(&CurrentWave);
   if (!saved) {
-    if (Interrupted()) PrintError("stopped by Ctrl-C before " + out.Name() + " was complete");
+    if (Interrupted()) PrintError(StoppedBy() + " before " + out.Name() + " was complete");
     return StatusAfterRun(false);
   }
   const int delivered = out.Deliver();
   if (Interrupted()) {
-    PrintError(std::string("stopped by Ctrl-C; ") + out.Name() + " was written " + what + " only in part");
-    return kExitInterrupted;
+    PrintError(StoppedBy() + "; " + out.Name() + " was written " + what + " only in part");
+    return InterruptedStatus();
   }
   return delivered;
 }

@@ -35,8 +35,8 @@ int ConvertSound(const NamedFile& in, const NamedFile& out, const platform::acm:
     case platform::acm::ConvertStatus::Converted:
       return kExitSuccess;
     case platform::acm::ConvertStatus::Stopped:
-      PrintError("stopped; " + out.name + " was not written");
-      return Interrupted() ? kExitInterrupted : kExitFailure;
+      PrintError((Interrupted() ? StoppedBy() : std::string("stopped")) + "; " + out.name + " was not written");
+      return Interrupted() ? InterruptedStatus() : kExitFailure;
     case platform::acm::ConvertStatus::Failed:
       break;
   }

@@ -14,7 +14,7 @@ struct NamedFile {
 };
 
 // Converts `in` to `out`; prints the reason on failure. Returns
-// kExitSuccess, kExitFailure, or kExitInterrupted when Ctrl-C stopped it
+// kExitSuccess, kExitFailure, or InterruptedStatus() when Ctrl-C stopped it
 // (nothing is written then).
 int ConvertSound(const NamedFile& in, const NamedFile& out, const platform::acm::PcmWaveTarget& format,
                  const char* caption);

@@ -85,7 +85,7 @@ int EngineInput::Open(const std::string& argument, bool raw, EngineForm form) {
   if (const int status = file_.Open(argument); status != kExitSuccess) return status;
   if (const int status = CheckReadable(file_.Path(), Name()); status != kExitSuccess) return status;
   const ReaderVerdict verdict = ReadAsTheProgramDoes(file_.Path());
-  bytes_ = verdict.bytes;
+  if (verdict.read) bytes_ = verdict.bytes;
   if (raw) {
     // Every byte is a sample at the header's rate.
     rate_ = verdict.rate;
@@ -104,11 +104,13 @@ int EngineInput::Open(const std::string& argument, bool raw, EngineForm form) {
                        std::to_string(verdict.rate) + " Hz",
                    verdict.rate);
   }
-  // Not a WAVE file the reader takes: a sound file the service reads is
-  // converted, anything else refused as the program would refuse it.
+  // Not a WAVE file the reader takes: a sound file of another kind the
+  // service reads is converted; anything else, a plain PCM WAVE file the
+  // reader refuses (empty, cut short) included, is refused as the program
+  // would refuse it.
   std::string serviceReason;
   const auto format = platform::acm::QuerySoundFile(file_.Path(), &serviceReason);
-  if (!format) {
+  if (!format || format->pcmWave) {
     PrintError("can't read " + Name() + ": " + verdict.refusal);
     PrintDetail(serviceReason);
     return kExitFailure;
@@ -140,7 +142,7 @@ int EngineInput::Convert(const std::string& description, long rate) {
   std::error_code error;
   const auto size = std::filesystem::file_size(copy_, error);
   bytes_ = error || size < 44 ? 0 : static_cast<unsigned long>(size - 44);
-  seconds_ = static_cast<double>(bytes_) / static_cast<double>(rate_);
+  seconds_ = static_cast<double>(*bytes_) / static_cast<double>(rate_);
   return kExitSuccess;
 }
 

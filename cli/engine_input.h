@@ -7,6 +7,7 @@
 // file goes to the engine untouched, as it always did.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "cli_common.h"
@@ -40,8 +41,8 @@ class EngineInput {
   // (0 when unknown: --raw of a file the reader refuses).
   long Rate() const { return rate_; }
   double Seconds() const { return seconds_; }
-  // The bytes of its data chunk, as far as the reader tells (0 if unknown).
-  unsigned long DataBytes() const { return bytes_; }
+  // The bytes of its data chunk, as far as the reader tells.
+  std::optional<unsigned long> DataBytes() const { return bytes_; }
   bool Converted() const { return !copy_.empty(); }
 
  private:
@@ -51,7 +52,7 @@ class EngineInput {
   std::string copy_;
   long rate_ = 0;
   double seconds_ = 0;
-  unsigned long bytes_ = 0;
+  std::optional<unsigned long> bytes_;
 };
 
 }  // namespace cli

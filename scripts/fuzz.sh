@@ -15,7 +15,9 @@ jobs="${FUZZ_BUILD_JOBS:-$(nproc)}"
 
 scripts/setup-debian.sh
 if [ ! -f "$build/build.ninja" ]; then
+  # -O1 with line tables: enough for libFuzzer, and a fraction of the build time of -O2 -g.
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
     -DMORVELO_FUZZ=ON -DMORVELO_TESTS=OFF -DMORVELO_BENCH=OFF \
     ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER} \
     ${CMAKE_C_COMPILER_LAUNCHER:+-DCMAKE_C_COMPILER_LAUNCHER=$CMAKE_C_COMPILER_LAUNCHER} >/dev/null

@@ -7,12 +7,12 @@
 #include "platform/mmsystem.h"
 #include "platform/msgbox.h"
 #include "platform/user.h"
+#include "processing/timeexpand.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "velkat10/velkat10.h"
 #include "wave/current_wave.h"
 #include "wave/playback.h"
-#include "processing/timeexpand.h"
 #include "wave/slowed_playback.h"
 
 PlayerState player = {0, 0, 2000, 0, 0};

@@ -5,7 +5,7 @@
 // after a pause it counts down.
 #pragma once
 
-#include "platform/windef.h"
+#include "platform/user.h"
 
 constexpr const char* kPlayerClass = "MorveloPlayer";
 constexpr int PLAYER_BAR_HEIGHT = 36;
@@ -37,7 +37,7 @@ WORD RegisterPlayerClass(HINSTANCE instance);
 void PlacePlayerBar(HWND mainWindow);
 // Sent to the bar's parent (the main window) with the text for the status
 // bar's line in lParam (a constant string; 0 clears the line).
-constexpr UINT PM_STATUSLINE = 0x0400 + 0x0120;
+constexpr UINT PM_STATUSLINE = WM_USER + 0x0120;
 
 // Plays the current wave's selection at the speed of the settings (slowed
 // when it is not 100 %); false when nothing could be handed to the device

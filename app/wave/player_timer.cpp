@@ -24,14 +24,13 @@ LONG ReadPauseField(HWND window) {
   return v;
 }
 
-void ShowTime(HWND window, const char* text) { ShowPlayerTime(window, text); }
 
 void ShowPlayingTime(HWND window, LONG p) {
   if (++player.tickCount < 2) return;
   player.tickCount = 0;
   char text[32];
   FormatPlayingTime(p, CurrentWave.format->wf.nSamplesPerSec, text);
-  ShowTime(window, text);
+  ShowPlayerTime(window, text);
 }
 
 void WaitForRestart(HWND window) {
@@ -45,7 +44,7 @@ void WaitForRestart(HWND window) {
   const DWORD now = timeGetTime();
   char text[32];
   FormatPauseLeft(player.pause - static_cast<LONG>(now - player.endTime), text);
-  ShowTime(window, text);
+  ShowPlayerTime(window, text);
   player.tickCount = 0;
   if (now > player.endTime + static_cast<DWORD>(player.pause)) {
     // Set before the start: a failed start shows a message box, whose loop

@@ -96,9 +96,12 @@ bool Expand(HWND owner, const WaveRecord FAR* wave, INT16 speed, INT16 n) {
 }  // namespace
 
 SlowedChoice ChooseWaveToPlay(HWND owner, WaveRecord FAR* wave, INT16 speed, INT16 n) {
+  // While a playback exists StartPlayback refuses the start; the mapping
+  // stays that playback's.
+  if (playbackHeaderBlock) return {wave, nullptr};
   const DWORD length = wave->selectionEnd - wave->selectionStart;
   playing = Mapping{1, 1, length};
-  if (speed == 100 || playbackHeaderBlock || FormatNotPlayable) return {wave, nullptr};
+  if (speed == 100 || FormatNotPlayable) return {wave, nullptr};
   // The engine treats every byte as an 8-bit mono sample: any other format
   // would come out as loud noise.
   if (wave->format->wf.nBlockAlign != 1) return {wave, kOnlyMonoSlowed};

@@ -9,8 +9,8 @@
 #include "wave/current_wave.h"
 
 // The texts for the status line when the selection plays at normal speed.
-constexpr const char* kTooShortToSlow = "Selection too short to slow down: played at normal speed";
-constexpr const char* kOnlyMonoSlowed = "Only 8-bit mono sounds are slowed down: played at normal speed";
+inline constexpr char kTooShortToSlow[] = "Selection too short to slow down: played at normal speed";
+inline constexpr char kOnlyMonoSlowed[] = "Only 8-bit mono sounds are slowed down: played at normal speed";
 
 struct SlowedChoice {
   WaveRecord FAR* wave;  // what to play; null when the expansion failed (shown)

@@ -36,13 +36,13 @@ double WorstError(const std::vector<float>& out, double delay) {
   return worst;
 }
 
-void BM_Soxr(benchmark::State& state) {
+void BM_Soxr(benchmark::State& state, unsigned long recipe) {
   const auto in = Minute();
   std::vector<float> out(in.size() / 2 + 4096);
   size_t made = 0;
   for (auto _ : state) {
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    const soxr_quality_spec_t quality = soxr_quality_spec(static_cast<unsigned long>(state.range(0)), 0);
+    const soxr_quality_spec_t quality = soxr_quality_spec(recipe, 0);
     soxr_t resampler = soxr_create(kInRate, kOutRate, 1, nullptr, &io, &quality, nullptr);
     made = 0;
     for (size_t at = 0; at <= in.size(); at += kBlock) {
@@ -64,13 +64,13 @@ void BM_Soxr(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * in.size()));
 }
 
-void BM_Samplerate(benchmark::State& state) {
+void BM_Samplerate(benchmark::State& state, int converter) {
   const auto in = Minute();
   std::vector<float> out(in.size() / 2 + 4096);
   long made = 0;
   for (auto _ : state) {
     int error = 0;
-    SRC_STATE* resampler = src_new(static_cast<int>(state.range(0)), 1, &error);
+    SRC_STATE* resampler = src_new(converter, 1, &error);
     made = 0;
     SRC_DATA data{};
     data.src_ratio = kOutRate / kInRate;
@@ -96,9 +96,7 @@ void BM_Samplerate(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Soxr)->Arg(SOXR_HQ)->Arg(SOXR_MQ)->ArgName("soxr_quality")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Samplerate)
-    ->Arg(SRC_SINC_FASTEST)
-    ->Arg(SRC_SINC_MEDIUM_QUALITY)
-    ->ArgName("src_converter")
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Soxr, soxr_high_quality, SOXR_HQ)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Soxr, soxr_medium_quality, SOXR_MQ)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Samplerate, samplerate_sinc_fastest, SRC_SINC_FASTEST)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Samplerate, samplerate_sinc_medium, SRC_SINC_MEDIUM_QUALITY)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 // differ, quantized by the sink.
 #include <soxr.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -14,7 +15,12 @@ namespace platform::acm {
 
 namespace {
 
-constexpr long kBlockFrames = 65536;
+// Samples per block, whatever the channels: a file claiming thousands of
+// channels reads in smaller blocks rather than asking for gigabytes.
+constexpr long kBlockSamples = 1 << 17;
+// Frames of resampled output per call of the resampler, whatever the
+// ratio: a sound claiming a rate of a few hertz comes out in many calls.
+constexpr size_t kResampledFrames = 65536;
 
 struct ResamplerCloser {
   void operator()(soxr* resampler) const { soxr_delete(resampler); }
@@ -86,11 +92,11 @@ ConvertResult CodecConvert(const std::string& sourcePath, const std::string& tar
   WaveSink sink(target.bits, target.channels, target.rate, target.dither && !untouched);
   if (!sink.Open(targetPath, error)) return Failed("can't write " + targetPath + ": " + error);
 
-  std::vector<float> raw(static_cast<size_t>(kBlockFrames) * static_cast<size_t>(format.channels));
+  const long blockFrames = std::max(1L, kBlockSamples / format.channels);
+  std::vector<float> raw(static_cast<size_t>(blockFrames) * static_cast<size_t>(format.channels));
   std::vector<float> mixed;
-  const double ratio = static_cast<double>(target.rate) / static_cast<double>(format.rate);
-  std::vector<float> resampled((static_cast<size_t>(kBlockFrames * ratio) + 256) * static_cast<size_t>(target.channels));
-  const size_t outFrames = resampled.size() / static_cast<size_t>(target.channels);
+  std::vector<float> resampled(kResampledFrames * static_cast<size_t>(target.channels));
+  const size_t outFrames = kResampledFrames;
 
   uint64_t done = 0;
   ConvertResult result;
@@ -99,8 +105,8 @@ ConvertResult CodecConvert(const std::string& sourcePath, const std::string& tar
     return result;
   }
   for (;;) {
-    const long got = source->Read(raw.data(), kBlockFrames);
-    const bool end = got < kBlockFrames;
+    const long got = source->Read(raw.data(), blockFrames);
+    const bool end = got < blockFrames;
     done += static_cast<uint64_t>(got);
     Mix(raw.data(), got, format.channels, target.channels, mixed);
     if (!resampler) {

@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <span>
+
+#include <unistd.h>
 
 namespace platform::acm {
 
@@ -12,6 +15,8 @@ namespace {
 
 // The programs read data lengths as signed 32-bit numbers.
 constexpr uint64_t kLargestData = 0x7FFFFFFFu - 44 - 1;
+// Samples are written in blocks of about a megabyte.
+constexpr size_t kBufferBytes = 1 << 20;
 
 // Little-endian, at `at` in the header.
 void PutLe(std::array<uint8_t, 44>& header, size_t at, uint32_t value, int bytes) {
@@ -42,12 +47,23 @@ std::array<uint8_t, 44> WaveSink::Header() const {
 }
 
 bool WaveSink::Open(const std::string& target, std::string& error) {
-  if (!file_.Create(target, error)) return false;
-  const auto header = Header();
-  if (std::fwrite(header.data(), 1, header.size(), file_.Stream()) != header.size()) {
-    error = std::strerror(errno);
+  file_ = platform::FileReplacement(target);
+  if (!file_.IsOpen()) {
+    error = std::strerror(file_.Error());
     return false;
   }
+  // The header is written last, when the length is known.
+  bytes_.assign(44, 0);
+  bytes_.reserve(kBufferBytes);
+  return true;
+}
+
+bool WaveSink::Drain(std::string& error) {
+  if (!file_.Write(std::span<const char>(reinterpret_cast<const char*>(bytes_.data()), bytes_.size()))) {
+    error = std::strerror(file_.Error());
+    return false;
+  }
+  bytes_.clear();
   return true;
 }
 
@@ -69,8 +85,9 @@ bool WaveSink::Put(const float* samples, size_t count, std::string& error) {
     error = "the converted sound would be larger than a WAVE file can hold (2 GB)";
     return false;
   }
-  bytes_.resize(size);
-  uint8_t* out = bytes_.data();
+  const size_t at = bytes_.size();
+  bytes_.resize(at + size);
+  uint8_t* out = bytes_.data() + at;
   if (bits_ == 8) {
     for (size_t i = 0; i < count; ++i) {
       const float x = std::isfinite(samples[i]) ? samples[i] : 0.0f;
@@ -85,26 +102,24 @@ bool WaveSink::Put(const float* samples, size_t count, std::string& error) {
       out[2 * i + 1] = static_cast<uint8_t>(v >> 8);
     }
   }
-  if (std::fwrite(out, 1, size, file_.Stream()) != size) {
-    error = std::strerror(errno);
-    return false;
-  }
   dataBytes_ += size;
-  return true;
+  return bytes_.size() < kBufferBytes || Drain(error);
 }
 
 bool WaveSink::Finish(std::string& error) {
-  FILE* stream = file_.Stream();
+  if (dataBytes_ % 2) bytes_.push_back(0);  // the pad byte after odd data
+  if (!Drain(error)) return false;
   const auto header = Header();
-  errno = 0;
-  const bool ok = (dataBytes_ % 2 == 0 || std::fputc(0, stream) != EOF) && std::fseek(stream, 0, SEEK_SET) == 0 &&
-                  std::fwrite(header.data(), 1, header.size(), stream) == header.size();
-  if (!ok) {
-    error = std::strerror(errno ? errno : EIO);
+  if (::pwrite(file_.Descriptor(), header.data(), header.size(), 0) != static_cast<ssize_t>(header.size())) {
+    error = std::strerror(errno);
     file_.Abandon();
     return false;
   }
-  return file_.Commit(error);
+  if (!file_.Commit()) {
+    error = std::strerror(file_.Error() ? file_.Error() : EIO);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace platform::acm

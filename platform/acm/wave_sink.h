@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "replacement_file.h"
+#include "platform/replace_file.h"
 
 namespace platform::acm {
 
@@ -27,13 +27,15 @@ class WaveSink {
  private:
   std::array<uint8_t, 44> Header() const;
   float Dither();
+  // Writes what the buffer holds; false with the reason.
+  bool Drain(std::string& error);
 
   int bits_, channels_, bytesPerFrame_;
   long rate_;
   bool dither_;
   uint32_t noise_ = 0x9E3779B9u;  // a fixed seed: the same input gives the same file
-  ReplacementFile file_;
-  std::vector<uint8_t> bytes_;
+  platform::FileReplacement file_;
+  std::vector<uint8_t> bytes_;  // samples not yet written, up to a megabyte
   uint64_t dataBytes_ = 0;
 };
 

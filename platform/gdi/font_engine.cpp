@@ -125,6 +125,7 @@ struct FontInstance::Impl {
   FT_Face face = nullptr;
   FT_Size size = nullptr;
   bool antialias = false;
+  bool autohint = false;
   bool synthBold = false;
   bool synthItalic = false;
   bool symbolCodes = false;
@@ -182,10 +183,17 @@ std::shared_ptr<FontInstance> FontInstance::Open(const LOGFONT& log) {
       FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(std::lround(xEmPx * 64)),
                        static_cast<FT_F26Dot6>(std::lround(emPx * 64)), 72, 72);
     }
+    // Small bi-level text takes FreeType's own hinter: it fits stems and gaps
+    // to whole pixels so digits stay apart ("100", not "1OO"), where the
+    // faces' bytecode runs round glyphs into each other at dialog sizes (up
+    // to 10 points, 13 pixels); larger text keeps the faces' own spacing.
+    impl.autohint = !impl.antialias && emPx <= 13.5;
     double ys = emPx / upem, xs = xEmPx / upem;
     m.ascent = static_cast<int>(std::lround(winAscent * ys));
     // A cell height asked for is the cell height given.
     m.descent = cell ? cell - m.ascent : static_cast<int>(std::lround(winDescent * ys));
+    if (choice.bitmapDialogFace && !cell)
+      m.ascent = std::max(m.ascent, static_cast<int>(std::lround(emPx * 1.2)) - m.descent);
     m.height = m.ascent + m.descent;
     m.internalLeading = std::max(0, m.height - static_cast<int>(std::lround(emPx)));
     double lineGap = face->height - (face->ascender - face->descender);
@@ -230,6 +238,7 @@ const Glyph& FontInstance::Render(uint8_t ch) {
     char32_t code = impl.symbolCodes ? SymbolCodeToUnicode(ch) : AnsiToUnicode(ch);
     FT_UInt index = FT_Get_Char_Index(face, code);
     FT_Int32 flags = FT_LOAD_DEFAULT | (impl.antialias ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO);
+    if (impl.autohint) flags |= FT_LOAD_FORCE_AUTOHINT;
     if (FT_Load_Glyph(face, index, flags) == 0) {
       FT_GlyphSlot slot = face->glyph;
       if (impl.synthBold) FT_GlyphSlot_Embolden(slot);

@@ -74,6 +74,11 @@ struct FaceChoice {
   std::string family;  // the family asked of fontconfig
   FaceCategory category = FaceCategory::Sans;
   bool symbolCodes = false;  // characters are symbol-font codes
+  // The original's bitmap dialog faces ("MS Sans Serif", "Helv") had a
+  // taller cell than the outline faces standing in for them: 13 pixels at
+  // 8 points (11-pixel characters), 16 at 10, 20 at 12, about 1.2 times
+  // the character height, the extra as internal leading above the letters.
+  bool bitmapDialogFace = false;
 };
 FaceChoice ChooseFace(const LOGFONT& log);
 std::string FallbackFamily(FaceCategory category);

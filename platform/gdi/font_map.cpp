@@ -52,6 +52,7 @@ FaceChoice ChooseFace(const LOGFONT& log) {
       choice.category = a.category;
       choice.family = FamilyFor(a.category);
       choice.symbolCodes = a.category == FaceCategory::Symbol;
+      choice.bitmapDialogFace = a.name == "ms sans serif" || a.name == "helv";
       return choice;
     }
   // Anything else is asked of fontconfig by name first (the engine checks

@@ -14,7 +14,7 @@
 namespace platform::gdi {
 
 struct Dc;
-struct FontInstance;
+class FontInstance;
 
 struct PenObject {
   LOGPEN log{};

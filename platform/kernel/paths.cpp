@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host_names.h"
+#include "platform/charset.h"
 #include "platform/kernel.h"
 
 namespace fs = std::filesystem;
@@ -126,9 +127,11 @@ std::optional<std::string> ResolvePath(const char* path) {
   std::string_view text(path);
 
   if (text.front() == '/') {
-    // A host path: used as it stands when it is plain ASCII; otherwise its
-    // names are the program's and are looked up as any others.
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    // A host path: used as it stands when it is plain ASCII, or UTF-8 as a
+    // host program such as the command-line tool passes it; otherwise its
+    // names are the program's Windows-1252 and are looked up as any others.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }) ||
+        charset::IsUtf8BeyondAscii(text))
       return std::string(text);
     return Walk(fs::path("/"), SplitComponents(text), 1).string();
   }

@@ -26,7 +26,8 @@ std::string Unquote(std::string_view value) {
 }  // namespace
 
 bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+  // An empty view may hold no pointer at all, which strncasecmp must not get.
+  return a.size() == b.size() && (a.empty() || strncasecmp(a.data(), b.data(), a.size()) == 0);
 }
 
 Document::Line Document::ParseLine(std::string text) {

@@ -37,19 +37,6 @@ std::string TextOf(const rc::NameOrOrdinal& n) {
   return n.text;
 }
 
-// Group boxes and static frames go behind the controls they frame: the
-// window layer clips every sibling by those in front of it, so a frame
-// made first would hide what lies inside it.
-bool IsFrame(HWND control) {
-  const DWORD style = static_cast<DWORD>(GetWindowLong(control, GWL_STYLE));
-  if (IsClass(control, "button")) return (style & BS_TYPEMASK) == BS_GROUPBOX;
-  if (IsClass(control, "static")) {
-    const DWORD type = style & SS_TYPEMASK;
-    return type == SS_BLACKFRAME || type == SS_GRAYFRAME || type == SS_WHITEFRAME;
-  }
-  return false;
-}
-
 POINT Placement(const rc::DialogTemplate& t, DWORD style, HWND owner, const RECT& frame, int baseX, int baseY) {
   POINT p{MulDivRound(t.x, baseX, 4), MulDivRound(t.y, baseY, 8)};
   if (style & WS_CHILD) return p;
@@ -123,8 +110,6 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, std::span<const uint8_t> bytes
       s->hasDefId = true;
     }
   }
-  for (HWND control : s->items)
-    if (IsFrame(control)) SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (t->hasFont) SendMessage(dialog, WM_SETFONT, font.font, FALSE);
   if (!IsWindow(dialog)) return 0;
   const HWND first = GetNextDlgTabItem(dialog, 0, FALSE);

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <vector>
 
 #include "wm.h"
 
 namespace platform::user {
 
-Window* DeepestWindowAt(POINT p);
 UINT DoubleClickTime();
 
 namespace {
@@ -100,11 +100,14 @@ void TranslateMouse(const InputEvent& e) {
   if (!w) return;
   HWND hwnd = w->hwnd;
   LRESULT hit = SendMessage(hwnd, WM_NCHITTEST, 0, PointParam(pt.x, pt.y));
-  // Transparent parts pass the mouse to the parent.
+  // Transparent windows (a group box over its buttons) pass the mouse to
+  // what lies behind them: a sibling further back, else the parent.
+  std::vector<HWND> passed;
   for (int guard = 0; hit == HTTRANSPARENT && guard < 16; ++guard) {
-    w = Find(hwnd);
-    if (!w || !(w->style & WS_CHILD)) break;
-    hwnd = w->parent;
+    passed.push_back(hwnd);
+    Window* behind = DeepestWindowAt(pt, passed);
+    if (!behind) break;
+    hwnd = behind->hwnd;
     hit = SendMessage(hwnd, WM_NCHITTEST, 0, PointParam(pt.x, pt.y));
   }
   if (!(w = Find(hwnd))) return;

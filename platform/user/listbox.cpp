@@ -41,16 +41,19 @@ int MeasureHeight(HWND window, const ListBoxState& s) {
 }
 
 // Shrinks the box to a whole number of items, as the original did unless
-// told not to.
+// told not to. The height it was made with is the one fitted, so a new font
+// (the dialog's, right after creation) fits it again from there.
 void FitIntegralHeight(HWND window, ListBoxState& s) {
   if ((ListStyle(window) & LBS_NOINTEGRALHEIGHT) || s.combo) return;
-  RECT client, area = ItemArea(window, s);
-  GetClientRect(window, &client);
-  const int extra = (area.bottom - area.top) % s.itemHeight;
-  if (extra == 0 || area.bottom - area.top <= s.itemHeight) return;
   RECT w;
   GetWindowRect(window, &w);
-  SetWindowPos(window, 0, 0, 0, w.right - w.left, w.bottom - w.top - extra, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (s.askedHeight == 0) s.askedHeight = w.bottom - w.top;
+  const RECT area = ItemArea(window, s);
+  const int areaHeight = area.bottom - area.top + s.askedHeight - (w.bottom - w.top);
+  const int extra = areaHeight % s.itemHeight;
+  const int height = areaHeight <= s.itemHeight ? s.askedHeight : s.askedHeight - extra;
+  if (height == w.bottom - w.top) return;
+  SetWindowPos(window, 0, 0, 0, w.right - w.left, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 std::string ItemString(HWND window, LPARAM lParam) {
@@ -238,6 +241,7 @@ LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_SETFONT:
       s->font = wParam;
       if (!OwnerDrawn(ListStyle(window))) s->itemHeight = MeasureHeight(window, *s);
+      FitIntegralHeight(window, *s);
       Changed(window, *s);
       if (!lParam) ValidateRect(window, nullptr);
       return 0;

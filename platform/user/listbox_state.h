@@ -20,6 +20,7 @@ struct ListBoxState {
   int caret = 0;  // the item with the focus rectangle
   int top = 0;    // first item shown
   int itemHeight = 0;
+  int askedHeight = 0;  // the window height it was made with, before fitting whole items
   HFONT font = 0;
   HWND scroll = 0;   // the child scroll bar of WS_VSCROLL
   HWND combo = 0;    // the combo box this is the drop-down of

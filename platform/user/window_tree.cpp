@@ -1,5 +1,8 @@
 // Questions about the window tree: relations, lookups by class and title,
 // and which window is at a point.
+#include <algorithm>
+#include <vector>
+
 #include "platform/kernel.h"
 #include "wm.h"
 
@@ -7,11 +10,13 @@ namespace platform::user {
 
 // The deepest shown window under a screen point, for mouse input: disabled
 // windows are found too (the caller decides what a click on them does).
-Window* DeepestWindowAt(POINT p) {
+// Windows in `passed` are looked through, to what lies behind them.
+Window* DeepestWindowAt(POINT p, const std::vector<HWND>& passed) {
+  auto through = [&](HWND h) { return std::find(passed.begin(), passed.end(), h) != passed.end(); };
   Window* at = nullptr;
   for (HWND h : Desktop().children) {
     Window* t = Find(h);
-    if (t && (t->style & WS_VISIBLE) && !t->destroying && Inside(ScreenRect(t), p)) {
+    if (t && (t->style & WS_VISIBLE) && !t->destroying && !through(h) && Inside(ScreenRect(t), p)) {
       at = t;
       break;
     }
@@ -21,7 +26,7 @@ Window* DeepestWindowAt(POINT p) {
     Window* next = nullptr;
     for (HWND h : at->children) {
       Window* c = Find(h);
-      if (c && (c->style & WS_VISIBLE) && Inside(ScreenRect(c), p)) {
+      if (c && (c->style & WS_VISIBLE) && !through(h) && Inside(ScreenRect(c), p)) {
         next = c;
         break;
       }

@@ -3,6 +3,9 @@
 // Internal to w16user.
 #pragma once
 
+#include <sys/socket.h>
+#include <sys/un.h>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -71,6 +74,8 @@ bool IsTopLevel(const Window* w);
 Window* TopLevelOf(Window* w);
 // Front-to-back list the window sits in (its parent's children).
 std::vector<HWND>& Siblings(Window* w);
+// The deepest shown window under a screen point, looking through `passed`.
+Window* DeepestWindowAt(POINT p, const std::vector<HWND>& passed = {});
 // Pre-order walk of the tree below and including `root`.
 void ForEachWindow(Window* root, const std::function<void(Window*)>& visit);
 // New handle and table slot; the window is not yet in the tree.
@@ -164,9 +169,10 @@ HWND FindRemoteWindow(LPCSTR className, LPCSTR title);
 BOOL RemoteSetWindowPos(const Window* proxy, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 void StartServingOtherCopies();
 void ServeOtherCopies();  // answers what came in, on the program's thread
-// The other copies' socket name, and the answer to one request line (on the
-// program's thread): exposed for the tests and the fuzz target.
+// The other copies' socket name, its address, and the answer to one request
+// line (on the program's thread): exposed for the tests and the fuzz target.
 std::string OtherCopySocketName();
+sockaddr_un OtherCopySocketAddress(socklen_t* length);
 std::string AnswerOtherCopy(const std::string& line);
 HICON LoadResourceIcon(HINSTANCE instance, LPCSTR name);
 HCURSOR LoadResourceCursor(HINSTANCE instance, LPCSTR name);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "cli_fixture.h"
@@ -107,6 +108,14 @@ TEST_F(CliTest, StretchWritesWhatTheEngineWrites) {
     const std::string check = "sox --i '" + Path("default.wav") + "' >/dev/null 2>&1";
     EXPECT_EQ(std::system(check.c_str()), 0);
   }
+
+  // Names beyond ASCII, as the shell gives them (UTF-8), in and out.
+  fs::copy_file(Path("in.wav"), Path("caf\xC3\xA9.wav"));
+  for (const std::string out : {"Bj\xC3\xB6rk.wav", "\xE6\x97\xA5\xE6\x9C\xAC.wav"}) {
+    const Result named = Run({"stretch", Path("caf\xC3\xA9.wav"), Path(out)});
+    ASSERT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(ReadFileBytes(Path(out)), ReadFileBytes(Path("engine.wav"))) << out;
+  }
 }
 
 TEST_F(CliTest, StretchRefusals) {
@@ -147,40 +156,48 @@ TEST_F(CliTest, CtrlCFinishesTheFileWrittenSoFar) {
   for (size_t i = 0; i < count; ++i) samples[i] = static_cast<uint8_t>(128 + ((i * 7) % 61) - 30 + ((i / 97) % 5));
   WriteFileBytes(Path("long.wav"), Wave(samples, 1, 22050, 8));
 
-  const int watch = inotify_init1(IN_CLOEXEC);
-  ASSERT_GE(watch, 0);
-  ASSERT_GE(inotify_add_watch(watch, dir.c_str(), IN_CREATE), 0);
-  const pid_t pid = Start({"stretch", Path("long.wav"), Path("cut.wav")});
-  bool created = false;
-  alignas(inotify_event) char events[4096];
-  while (!created) {
-    const ssize_t n = read(watch, events, sizeof events);
-    ASSERT_GT(n, 0);
-    for (ssize_t at = 0; at < n;) {
-      const auto* e = reinterpret_cast<const inotify_event*>(events + at);
-      // The output is written as a temporary beside it (".cut.wav.XXXXXX")
-      // and renamed when finished.
-      if (e->len && std::string_view(e->name).starts_with(".cut.wav.")) created = true;
-      at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+  // Ctrl-C, and SIGTERM taken as Ctrl-C: the shells' statuses.
+  for (const auto& [signal, status, cause] :
+       {std::tuple{SIGINT, 130, "Ctrl-C"}, std::tuple{SIGTERM, 143, "SIGTERM"}}) {
+    SCOPED_TRACE(signal);
+    fs::remove(Path("cut.wav"));
+    const int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, dir.c_str(), IN_CREATE), 0);
+    const pid_t pid = Start({"stretch", Path("long.wav"), Path("cut.wav")});
+    bool created = false;
+    alignas(inotify_event) char events[4096];
+    while (!created) {
+      const ssize_t n = read(watch, events, sizeof events);
+      ASSERT_GT(n, 0);
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+        // The output is written as a temporary beside it (".cut.wav.XXXXXX")
+        // and renamed when finished.
+        if (e->len && std::string_view(e->name).starts_with(".cut.wav.")) created = true;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
     }
-  }
-  kill(pid, SIGINT);
-  close(watch);
-  const Result r = Finish(pid);
-  EXPECT_EQ(r.status, 130) << r.err;
-  EXPECT_NE(r.err.find("User-break: File created until user-break but not completly saved ..."), std::string::npos)
-      << r.err;
-  EXPECT_NE(r.err.find("morvelo-cli: stopped by Ctrl-C; " + Path("cut.wav") + " holds "), std::string::npos) << r.err;
+    kill(pid, signal);
+    close(watch);
+    const Result r = Finish(pid);
+    EXPECT_EQ(r.status, status) << r.err;
+    EXPECT_NE(r.err.find("User-break: File created until user-break but not completly saved ..."), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(std::string("morvelo-cli: stopped by ") + cause + "; " + Path("cut.wav") + " holds "),
+              std::string::npos)
+        << r.err;
 
-  const auto out = ReadFileBytes(Path("cut.wav"));
-  ASSERT_GE(out.size(), 44u + 500u);
-  const RiffWaveHeader h = HeaderOf(out);
-  EXPECT_EQ(std::memcmp(h.riffId, "RIFF", 4), 0);
-  EXPECT_EQ(h.riffSize, out.size() - 8);
-  EXPECT_EQ(h.dataSize, out.size() - 44);
-  EXPECT_EQ(h.samplesPerSec, 22050u);
-  EXPECT_EQ((out.size() - 44) % 500, 0u);
-  EXPECT_LT(out.size(), 2 * count - 4000);  // a whole run writes about twice the input
+    const auto out = ReadFileBytes(Path("cut.wav"));
+    ASSERT_GE(out.size(), 44u + 500u);
+    const RiffWaveHeader h = HeaderOf(out);
+    EXPECT_EQ(std::memcmp(h.riffId, "RIFF", 4), 0);
+    EXPECT_EQ(h.riffSize, out.size() - 8);
+    EXPECT_EQ(h.dataSize, out.size() - 44);
+    EXPECT_EQ(h.samplesPerSec, 22050u);
+    EXPECT_EQ((out.size() - 44) % 500, 0u);
+    EXPECT_LT(out.size(), 2 * count - 4000);  // a whole run writes about twice the input
+  }
 }
 
 TEST_F(CliTest, Convert) {

@@ -246,6 +246,8 @@ TEST_F(EngineInputTest, MessagesNameTheFileAndTheReason) {
        "morvelo-cli: can't stretch " + Path("short.wav") + ": it is too short for the stretch (more than 2000 samples in mode 0); " +
            Path("o.wav") + " holds 0.045 s of sound (1000 bytes of data)\n"},
       {{"stretch", Path("block.wav"), Path("o.wav")}, 1, "morvelo-cli: User-break: File created until user-break"},
+      {{"stretch", Path("silent.wav"), Path("o.wav")}, 1, "morvelo-cli: can't read " + Path("silent.wav") + ": The wave is empty.\n"},
+      {{"info", Path("silent.wav")}, 1, "morvelo-cli: can't read " + Path("silent.wav") + ": The wave is empty.\n"},
       {{"stretch", Path("m8.wav"), Path("o.wav"), "--duration", "20"}, 2,
        "morvelo-cli stretch: --duration 20 means a ratio of 2000 % of " + Path("m8.wav") + "; the stretch takes 1 to 1000 %\n"},
   };

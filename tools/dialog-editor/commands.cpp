@@ -8,23 +8,32 @@
 namespace dlgedit {
 namespace {
 
+constexpr const char* kUsage =
+    "usage: morvelo-dlgedit [-I folder]... [FILE.rc]\n"
+    "       morvelo-dlgedit [-I folder]... --list FILE.rc\n"
+    "       morvelo-dlgedit [-I folder]... --export FILE.rc DIALOG OUT.rc\n";
+
 int Usage() {
-  std::fprintf(stderr,
-               "usage: morvelo-dlgedit [-I folder]... [FILE.rc]\n"
-               "       morvelo-dlgedit [-I folder]... --list FILE.rc\n"
-               "       morvelo-dlgedit [-I folder]... --export FILE.rc DIALOG OUT.rc\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
+
+bool IsHelp(const std::string& a) { return a == "--help" || a == "-h"; }
 
 }  // namespace
 
 bool IsCommand(const std::vector<std::string>& arguments) {
   for (const std::string& a : arguments)
-    if (a == "--list" || a == "--export" || a == "--help") return true;
+    if (a == "--list" || a == "--export" || IsHelp(a)) return true;
   return false;
 }
 
 int RunCommand(const std::vector<std::string>& arguments) {
+  for (const std::string& a : arguments)
+    if (IsHelp(a)) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
   rc::CompileOptions options;
   std::vector<std::string> rest;
   for (size_t i = 0; i < arguments.size(); ++i) {

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <map>
 
+#include "platform/module.h"
+
 namespace fs = std::filesystem;
 
 namespace dlgedit {
@@ -88,13 +90,43 @@ bool IncludesStyleHeader(const rc::CompileResult& compiled) {
   return false;
 }
 
+bool SameName(const rc::ResourceName& a, const rc::ResourceName& b) {
+  return a.IsNumber() == b.IsNumber() && a.id == b.id && strcasecmp(a.text.c_str(), b.text.c_str()) == 0;
+}
+
+// Empty when the saved script has every resource the old one had, the same
+// but for the dialogs that changed, and the new dialogs.
+std::string OthersKept(const ScriptDocument& old, const ScriptDocument& saved) {
+  auto changedDialog = [&](const rc::Resource& r) {
+    if (!r.type.IsNumber() || r.type.id != 5) return false;
+    for (size_t i = 0; i < old.dialogs.size(); ++i)
+      if (old.changed[i] && SameName(old.dialogs[i].name, r.name)) return true;
+    return false;
+  };
+  size_t expected = 0;
+  for (size_t i = 0; i < old.dialogs.size(); ++i) expected += old.dialogs[i].begin.file.empty() ? 1 : 0;
+  expected += old.compiled.resources.size();
+  if (saved.compiled.resources.size() != expected)
+    return "a statement shares its lines with a changed dialog, and would have been lost";
+  for (const rc::Resource& r : old.compiled.resources) {
+    const rc::Resource* again = nullptr;
+    for (const rc::Resource& s : saved.compiled.resources)
+      if (SameName(s.type, r.type) && SameName(s.name, r.name)) again = &s;
+    if (!again || (!changedDialog(r) && again->data != r.data))
+      return "the resource " + r.name.Describe() + " shares its lines with a changed dialog, and would have changed";
+  }
+  return {};
+}
+
 }  // namespace
 
 ScriptDocument OpenScript(const std::string& path, const rc::CompileOptions& options) {
   ScriptDocument document;
   document.path = path;
   document.options = options;
-  document.compiled = rc::CompileFile(path, options);
+  rc::CompileOptions withLibrary = options;
+  withLibrary.includeDirs.push_back((fs::path(platform::ProgramDataFolder()) / "include").string());
+  document.compiled = rc::CompileFile(path, withLibrary);
   document.dialogs = document.compiled.dialogs;
   document.changed.assign(document.dialogs.size(), false);
   return document;
@@ -132,7 +164,13 @@ std::string DialogText(const rc::DialogSource& d, const FlagsText& flags) {
 
 std::string ExportText(const ScriptDocument& document, int dialog, const std::string& outPath,
                        const FlagsText& flags) {
-  const rc::DialogSource& d = document.dialogs[static_cast<size_t>(dialog)];
+  // Alone, the dialog has only the headers' names: one the script itself
+  // defines is written as its number.
+  rc::DialogSource d = document.dialogs[static_cast<size_t>(dialog)];
+  const auto& names = document.compiled.numbers;
+  if (!names.count(d.nameMacro)) d.nameMacro.clear();
+  for (rc::DialogControlSource& c : d.controls)
+    if (!names.count(c.idName)) c.idName.clear();
   std::error_code error;
   const fs::path outFolder = fs::absolute(fs::path(outPath), error).parent_path();
   std::string out = "// The dialog " + Name(d) + " of " + fs::path(document.path).filename().string() +
@@ -191,8 +229,10 @@ std::string SaveScript(ScriptDocument& document, const FlagsText& flags) {
     byFile[d.begin.file.empty() ? document.path : d.begin.file].push_back(i);
   }
 
+  std::map<std::string, std::string> before;  // to put back if the result does not compile
   for (auto& [file, indices] : byFile) {
     const std::string text = ReadFile(file);
+    before[file] = text;
     // Lines with their ends, so that line ends of every kind stay.
     std::vector<std::string> lines;
     for (size_t at = 0; at < text.size();) {
@@ -247,14 +287,29 @@ std::string SaveScript(ScriptDocument& document, const FlagsText& flags) {
     }
     std::string out;
     for (const std::string& line : lines) out += line;
-    if (std::string failed = WriteWhole(file, out); !failed.empty()) return failed;
+    if (std::string failed = WriteWhole(file, out); !failed.empty()) {
+      before.erase(file);
+      for (const auto& [written, text] : before) WriteWhole(written, text);
+      return failed;
+    }
   }
-  // Read again, so that the dialogs' lines are where the file now has them.
+  // Read again, so that the dialogs' lines are where the files now have
+  // them. A script that no longer compiles, or whose other resources came
+  // out different (a statement sharing a line with a rewritten dialog),
+  // gets its old text back.
+  std::string refused;
+  ScriptDocument saved;
   try {
-    document = OpenScript(document.path, document.options);
+    saved = OpenScript(document.path, document.options);
+    refused = OthersKept(document, saved);
   } catch (const rc::CompileError& error) {
-    return std::string("the saved script does not compile: ") + error.what();
+    refused = std::string("it would not compile: ") + error.what();
   }
+  if (!refused.empty()) {
+    for (const auto& [written, text] : before) WriteWhole(written, text);
+    return refused;
+  }
+  document = std::move(saved);
   return {};
 }
 

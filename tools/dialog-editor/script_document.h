@@ -22,6 +22,9 @@ struct ScriptDocument {
 };
 
 // Throws rc::CompileError with the compiler's "file:line: error: ..." text.
+// The library's style header, which saved scripts include, is looked for
+// in the options' folders and then in include/ of the program's data
+// folder.
 ScriptDocument OpenScript(const std::string& path, const rc::CompileOptions& options);
 
 // The dialog of that name (names compare as the resource lookup does).
@@ -35,10 +38,11 @@ std::string DialogText(const rc::DialogSource& dialog, const FlagsText& flags);
 std::string ExportText(const ScriptDocument& document, int dialog, const std::string& outPath,
                        const FlagsText& flags);
 
-// Writes the changed dialogs back into the files they came from; every
-// other line stays as it was. Each file is written beside itself and
-// renamed over the old one only when complete. An empty result is success,
-// else the reason.
+// Writes the changed dialogs back into the files they came from (new ones
+// at the end of the script); every other line stays as it was. Each file
+// is written beside itself and renamed over the old one only when
+// complete; when the result does not compile, the old texts go back. An
+// empty result is success, else the reason.
 std::string SaveScript(ScriptDocument& document, const FlagsText& flags);
 
 // Writes `text` to `path` that way.

@@ -73,7 +73,7 @@ struct CompileResult {
     bool quoted;       // "file", not <file>
   };
   std::vector<Include> headerIncludes;         // the headers the scripts include
-  std::map<std::string, uint32_t> numbers;     // the macros that stand for numbers
+  std::map<std::string, uint32_t> numbers;     // the headers' macros that stand for numbers
 };
 
 // Both throw CompileError at the first error.

@@ -109,7 +109,7 @@ std::vector<Token> Preprocessor::RunText(const std::string& text, const std::str
 std::map<std::string, uint32_t> Preprocessor::NumericMacros() const {
   std::map<std::string, uint32_t> numbers;
   for (const auto& [name, macro] : macros_) {
-    if (macro.functionLike || macro.body.empty()) continue;
+    if (macro.functionLike || macro.body.empty() || !macro.inHeader) continue;
     std::vector<Token> body;
     std::set<std::string> active;
     for (const Token& token : macro.body) Expand(token, body, active);
@@ -244,6 +244,7 @@ void Preprocessor::Directive(const std::string& line, const Location& where, con
     const size_t nameEnd = line.find(rest.front().text) + rest.front().text.size();
     macro.functionLike = nameEnd < line.size() && line[nameEnd] == '(';
     if (!macro.functionLike) macro.body.assign(rest.begin() + 1, rest.end());
+    macro.inHeader = !script;
     macros_[rest.front().text] = std::move(macro);
   } else if (name == "undef") {
     if (rest.empty()) throw CompileError(where, "#undef needs a name");

@@ -35,7 +35,8 @@ class Preprocessor {
   };
   const std::vector<Include>& HeaderIncludes() const { return includes_; }
 
-  // The object-like macros whose expansion is a number, with its value.
+  // The object-like macros of headers whose expansion is a number, with
+  // its value.
   std::map<std::string, uint32_t> NumericMacros() const;
 
   // Where `name` is found from a file in `fromFolder`; empty when nowhere.
@@ -45,6 +46,7 @@ class Preprocessor {
   struct Macro {
     std::vector<Token> body;
     bool functionLike = false;
+    bool inHeader = false;  // defined in a header, not in a script
   };
   struct Conditional {
     bool active;      // this branch is being read

@@ -89,4 +89,21 @@ inline std::string Utf8ToCp1252(std::string_view text, char replacement = 0, boo
   return out;
 }
 
+// Whether `text` is well-formed UTF-8 with at least one character beyond
+// ASCII. Windows-1252 text almost never is: its letters beyond ASCII stand
+// alone, where UTF-8 wants a lead byte followed by continuation bytes.
+inline bool IsUtf8BeyondAscii(std::string_view text) {
+  bool beyond = false;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    if (length == 0 || i + length > text.size() || (length == 2 && lead < 0xC2)) return false;
+    for (int k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    beyond = beyond || length > 1;
+    i += length;
+  }
+  return beyond;
+}
+
 }  // namespace platform::charset

@@ -2,8 +2,12 @@
 // every failure's message and the empty record it leaves, the unplayable
 // format warning, and releasing.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "wave_fixture.h"
 
@@ -124,6 +128,41 @@ TEST_F(CurrentWaveTest, EveryReaderFailureShowsItsMessageAndLeavesTheRecordEmpty
     ExpectEmpty(CurrentWave);
     EXPECT_STREQ(CurrentWave.path, path.c_str());  // the path stays for the caller to show
   }
+}
+
+// A 44-byte file claiming 2 GB of samples is refused without the 2 GB: in
+// a process that cannot get that much memory the message is still the
+// reader's own, not "Out of memory.".
+TEST_F(CurrentWaveTest, AClaimedSizeTheFileCannotHoldTakesNoMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#else
+  Bytes file = Text("RIFF");
+  Append(file, Le32(36));
+  Append(file, Text("WAVE"));
+  Append(file, Chunk("fmt ", Mono8()));
+  Append(file, Text("data"));
+  Append(file, Le32(0x7FFFFFF0u));
+  const std::string path = Write("claims.wav", file);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The address space in use now, and 256 MB more.
+    std::ifstream statm("/proc/self/statm");
+    unsigned long pages = 0;
+    statm >> pages;
+    const rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (256u << 20);
+    const rlimit limit{room, room};
+    ::setrlimit(RLIMIT_AS, &limit);
+    boxes->Clear();
+    const WORD loaded = LoadWaveFile(path.c_str(), &CurrentWave);
+    ::_exit(loaded == 0 && Boxes().size() == 1 && Boxes()[0].text == "Failed to read data chunk." ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 TEST_F(CurrentWaveTest, OutOfMemoryForTheFormatBlock) {

@@ -145,6 +145,16 @@ TEST_F(PlayKeys, CtrlDownAndUpStepThroughTheSpeeds) {
   EXPECT_EQ(shown.back(), "- x2.0");
 }
 
+TEST_F(PlayKeys, CtrlIImportsAndTabDoesNot) {
+  // Ctrl+I types the Tab's character: only the key with Ctrl is Import.
+  SetFocus(sampleView);
+  Display().After(10).Key(VK_TAB).After(10).KeyDown(VK_CONTROL).Key('I').KeyUp(VK_CONTROL);
+  fileDialogs->QueueCancel();
+  RunLoop(200);
+  ASSERT_EQ(fileDialogs->Calls().size(), 1u);
+  EXPECT_EQ(fileDialogs->Calls()[0].title, "Import Sound File");
+}
+
 TEST_F(PlayKeys, ThePlayMenuMarksTheSpeedAndActsAsTheButtons) {
   const struct {
     UINT command;

@@ -193,7 +193,7 @@ TEST_F(SlowedPlayback, ATooShortSelectionPlaysAtNormalSpeedWithAStatusLine) {
     Select(100, 100 + c.length);
     const SlowedChoice choice = ChooseWaveToPlay(mainWindow, &CurrentWave, 200, 1000);
     EXPECT_EQ(choice.wave == &CurrentWave, !c.slowed);
-    EXPECT_EQ(choice.statusLine, c.slowed ? nullptr : kTooShortToSlow);
+    EXPECT_STREQ(choice.statusLine ? choice.statusLine : "", c.slowed ? "" : kTooShortToSlow);
   }
   Select(100, 110);
   const DWORD started = Now();

@@ -30,6 +30,11 @@ const std::string& Root() {
     std::string folder = (std::filesystem::temp_directory_path() / "morvelo-fuzz-XXXXXX").string();
     if (!::mkdtemp(folder.data())) std::abort();
     std::filesystem::create_directories(std::filesystem::path(folder) / "drive_c" / "WINDOWS" / "SYSTEM");
+    // No window and no sound device: a parser's run must not wait for either.
+    if (std::FILE* ini = std::fopen((folder + "/PLATFORM.INI").c_str(), "wb")) {
+      std::fputs("[display]\nbackend=headless\n[audio]\ndevice=null\n[cdrom]\nsource=none\n", ini);
+      std::fclose(ini);
+    }
     platform::SetRootFolder(folder);
     platform::SetMessageBoxPresenter(std::make_shared<SilentBoxes>());
     return folder;

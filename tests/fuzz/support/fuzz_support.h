@@ -11,7 +11,8 @@
 namespace morvelo::fuzz {
 
 // The layer's root folder for this process (made and bound on first use,
-// removed at exit), with drive_c/WINDOWS/SYSTEM in it. Message boxes are
+// removed at exit), with drive_c/WINDOWS/SYSTEM in it and a PLATFORM.INI
+// choosing the headless display and the null sound device. Message boxes are
 // answered with their default button and not shown.
 const std::string& Root();
 

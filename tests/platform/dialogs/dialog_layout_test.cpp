@@ -54,7 +54,7 @@ TEST_F(DialogLayoutTest, EveryControlSitsWhereItsDialogUnitsSay) {
       {IDC_CENTRED, "static", 5, 20, 60, 8, "Centred"}, {IDC_RIGHT, "static", 70, 20, 50, 8, "Right"},
       {IDC_GROUP, "button", 5, 32, 90, 50, "&Mode"},    {IDC_FAST, "button", 10, 42, 60, 10, "&Fast"},
       {IDC_LOOP, "button", 100, 42, 60, 10, "&Loop"},   {IDC_FRAME, "static", 165, 5, 30, 30, ""},
-      {IDC_SCROLL, "scrollbar", 185, 75, 10, 40, ""},   {IDC_CUSTOM, "TestCustom", 100, 105, 60, 12, "Custom"},
+      {IDC_SCROLL, "scrollbar", 187, 75, 8, 40, ""},   {IDC_CUSTOM, "TestCustom", 100, 105, 60, 12, "Custom"},
       {IDOK, "button", 40, 130, 50, 14, "OK"},          {IDCANCEL, "button", 100, 130, 50, 14, "Cancel"},
   };
   const int result = RunModal("EveryControl", [&](HWND dialog) {

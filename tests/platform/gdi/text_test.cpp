@@ -235,6 +235,54 @@ TEST(GdiText, SymbolFontCodesDrawSymbols) {
   EXPECT_NE(symbol.surface().pixels, letter.surface().pixels);
 }
 
+TEST(GdiFonts, SmallDialogDigitsStandApartInWholePixels) {
+  // The dialog font at 8 points (11 pixels), bold as dialogs draw it and
+  // regular: every digit of "1001100" (the zeros and ones that used to run
+  // together) is its own run of ink columns,
+  // drawn in black and white only, its advance whole pixels.
+  for (const int weight : {FW_BOLD, FW_NORMAL}) {
+    SCOPED_TRACE(weight);
+    Canvas canvas(120, 20);
+    Selected font(canvas.dc(), Font(-11, "MS Sans Serif", weight));
+    TextOut(canvas.dc(), 2, 2, "1001100", 7);
+    const platform::Surface& s = canvas.surface();
+    int runs = 0;
+    bool inInk = false;
+    std::set<uint32_t> colours;
+    for (int x = 0; x < s.width; ++x) {
+      bool ink = false;
+      for (int y = 0; y < s.height; ++y) {
+        colours.insert(s.At(x, y) & 0xFFFFFF);
+        ink = ink || (s.At(x, y) & 0xFFFFFF) != 0xFFFFFF;
+      }
+      runs += ink && !inInk;
+      inInk = ink;
+    }
+    EXPECT_EQ(runs, 7) << Picture(s);
+    EXPECT_EQ(colours, (std::set<uint32_t>{0x000000, 0xFFFFFF})) << "no grey edges";
+    SIZE one{}, nine{};
+    GetTextExtentPoint(canvas.dc(), "0", 1, &one);
+    GetTextExtentPoint(canvas.dc(), "000000000", 9, &nine);
+    EXPECT_EQ(nine.cx, 9 * one.cx);
+  }
+}
+
+TEST(GdiFonts, TheBitmapDialogFacesKeepTheirTallerCell) {
+  // "MS Sans Serif" at 8 points had a 13-pixel cell around 11-pixel
+  // letters, which dialog units follow; Arial keeps its own.
+  Canvas canvas(10, 10);
+  auto height = [&](const char* face) {
+    Selected font(canvas.dc(), Font(-11, face));
+    TEXTMETRIC tm{};
+    GetTextMetrics(canvas.dc(), &tm);
+    EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 11) << face;
+    return tm.tmHeight;
+  };
+  EXPECT_EQ(height("MS Sans Serif"), 13);
+  EXPECT_EQ(height("Helv"), 13);
+  EXPECT_EQ(height("Arial"), 12);
+}
+
 TEST(GdiText, DrawTextLaysOutLines) {
   Canvas canvas(100, 60);
   HDC dc = canvas.dc();

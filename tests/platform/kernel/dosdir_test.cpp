@@ -261,6 +261,11 @@ TEST_F(DosDirTest, HostNamesCrossIntoWindows1252AndBack) {
   EXPECT_EQ(contents("C:\\DIR\\NA\xCFVE.WAV"), "new");
   // A host path typed in Windows-1252 reaches the same file.
   EXPECT_EQ(platform::ResolvePath((Path("drive_c/DIR/caf") + "\xE9.wav").c_str()), Path("drive_c/DIR/" + cafe));
+  // A host program's UTF-8 path stands as it is, for a file that is there and
+  // for one still to be made (the command-line tool's output).
+  EXPECT_EQ(platform::ResolvePath(Path("drive_c/DIR/" + cafe).c_str()), Path("drive_c/DIR/" + cafe));
+  EXPECT_EQ(platform::ResolvePath(Path("drive_c/DIR/Bj\xC3\xB6rk.wav").c_str()), Path("drive_c/DIR/Bj\xC3\xB6rk.wav"));
+  EXPECT_EQ(platform::ResolvePath(Path("drive_c/DIR/" + cyrillic).c_str()), Path("drive_c/DIR/" + cyrillic));
 }
 
 }  // namespace

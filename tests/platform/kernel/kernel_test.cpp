@@ -1,6 +1,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "morvelo/test_support.h"
 #include "platform/kernel.h"
@@ -98,6 +99,34 @@ TEST_F(KernelTest, RawFilesReadWriteSeekAndTruncate) {
   EXPECT_EQ(_lopen(Path("missing.bin").c_str(), OF_READ), HFILE_ERROR);
   EXPECT_EQ(_lcreat(Path("no/such/dir/x.bin").c_str(), 0), HFILE_ERROR);
   EXPECT_EQ(_lopen(dir.string().c_str(), OF_READ), HFILE_ERROR);  // a folder is not a file
+}
+
+TEST_F(KernelTest, AnonymousFilesHoldDataAndLeaveNothingBehind) {
+  const auto count = [](const std::filesystem::path& folder) {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::recursive_directory_iterator(folder)) ++n;
+    return n;
+  };
+  const size_t before = count(dir);
+  const HFILE a = platform::CreateAnonymousFile("test-a");
+  const HFILE b = platform::CreateAnonymousFile("test-b");
+  ASSERT_NE(a, HFILE_ERROR);
+  ASSERT_NE(b, HFILE_ERROR);
+  EXPECT_NE(a, b);
+  std::vector<char> data(300000);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 31);
+  EXPECT_EQ(_hwrite(a, data.data(), static_cast<LONG>(data.size())), static_cast<LONG>(data.size()));
+  EXPECT_EQ(_hwrite(b, "other", 5), 5);
+  EXPECT_EQ(_llseek(a, 0, 2), static_cast<LONG>(data.size()));
+  EXPECT_EQ(_llseek(a, 1000, 0), 1000);
+  std::vector<char> back(5000);
+  EXPECT_EQ(_hread(a, back.data(), 5000), 5000);
+  EXPECT_EQ(std::memcmp(back.data(), data.data() + 1000, 5000), 0);
+  // Nothing appeared in the layer's folders.
+  EXPECT_EQ(count(dir), before);
+  EXPECT_EQ(_lclose(a), 0);
+  EXPECT_EQ(_lclose(b), 0);
+  EXPECT_EQ(_lread(a, back.data(), 1), static_cast<UINT>(HFILE_ERROR));
 }
 
 TEST_F(KernelTest, OpenFileExistDeleteAndErrors) {

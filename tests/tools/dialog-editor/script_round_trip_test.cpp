@@ -167,6 +167,21 @@ TEST_F(ScriptWriting, SaveRewritesOnlyTheChangedDialog) {
   EXPECT_FALSE(fs::exists(path + ".dlgedit-tmp"));
 }
 
+TEST_F(ScriptWriting, ExportWritesNumbersForNamesTheScriptItselfDefines) {
+  Write("ids.h", "#define IDC_PLAY 301\n");
+  const std::string path = Write("own.rc",
+                                 "#include \"ids.h\"\n#define IDC_OWN 302\n"
+                                 "D DIALOG 0, 0, 90, 40\nBEGIN\n"
+                                 "  PUSHBUTTON \"A\", IDC_PLAY, 1, 1, 20, 10\n"
+                                 "  PUSHBUTTON \"B\", IDC_OWN, 1, 20, 20, 10\nEND\n");
+  const dlgedit::ScriptDocument document = dlgedit::OpenScript(path, options);
+  EXPECT_EQ(document.compiled.numbers.count("IDC_PLAY"), 1u);
+  EXPECT_EQ(document.compiled.numbers.count("IDC_OWN"), 0u);
+  const std::string text = dlgedit::ExportText(document, 0, Path("alone.rc"), flags);
+  EXPECT_NE(text.find("\"A\", IDC_PLAY,"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"B\", 302,"), std::string::npos) << text;
+}
+
 TEST_F(ScriptWriting, SaveThatCannotWriteLeavesTheScript) {
   const std::string text = "D DIALOG 0, 0, 10, 10\nBEGIN\nEND\n";
   const std::string path = Write("s.rc", text);
@@ -178,6 +193,22 @@ TEST_F(ScriptWriting, SaveThatCannotWriteLeavesTheScript) {
   EXPECT_EQ(dlgedit::SaveScript(document, flags), "cannot write " + path + ".dlgedit-tmp");
   EXPECT_EQ(Read(path), text);
   EXPECT_TRUE(fs::is_directory(path + ".dlgedit-tmp"));
+}
+
+TEST_F(ScriptWriting, SaveRefusesToTakeAStatementSharingTheDialogsLines) {
+  // The menu starts on the line the dialog ends on: rewriting the dialog's
+  // lines would take the menu with them.
+  const std::string text =
+      "D DIALOG 0, 0, 10, 10\nBEGIN\n  LTEXT \"a\", 1, 0, 0, 5, 5\nEND M MENU\nBEGIN\n  MENUITEM \"&Go\", 5\nEND\n";
+  const std::string path = Write("shared.rc", text);
+  dlgedit::ScriptDocument document = dlgedit::OpenScript(path, options);
+  ASSERT_EQ(document.dialogs.size(), 1u);
+  document.dialogs[0].cx = 30;
+  document.changed[0] = true;
+  const std::string error = dlgedit::SaveScript(document, flags);
+  EXPECT_NE(error, "");
+  EXPECT_EQ(Read(path), text);
+  EXPECT_TRUE(document.changed[0]) << "still to be saved";
 }
 
 TEST_F(ScriptWriting, StylesComeBackExactly) {

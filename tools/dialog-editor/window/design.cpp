@@ -107,7 +107,11 @@ BOOL CALLBACK DesignProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
       return TRUE;
     }
     case WM_KEYDOWN: DesignKey(e, wParam); return TRUE;
-    case WM_CLOSE: return TRUE;  // it closes with the script
+    case WM_CLOSE:
+      // It closes with the script: closing it (or the host window while it
+      // is active) closes the editor.
+      PostMessage(e.main, WM_CLOSE, 0, 0);
+      return TRUE;
     default: return FALSE;
   }
 }

@@ -46,7 +46,7 @@ struct Editor {
 
 Editor& TheEditor();
 
-constexpr int kToolboxWidth = 150;
+constexpr int kToolboxWidth = 196;
 constexpr int kToolHeight = 30;
 // The shown dialog's controls have these identifiers: the index of the
 // control in the template plus the base.
@@ -71,8 +71,7 @@ void NewDialog(Editor& e);
 // Style dialogs (styles.cpp): the library's for its classes, ours for the
 // others. True when the control changed.
 bool EditControlStyle(Editor& e, rc::DialogControlSource& control);
-// Identifier text both ways, with the script's names.
-bool IdFromText(const Editor& e, const std::string& text, uint16_t& id, std::string& name);
+
 
 // The main window (editor_main.cpp).
 void Retitle(Editor& e);

@@ -138,6 +138,23 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       }
       return 0;
     case WM_KEYDOWN: DesignKey(e, wParam); return 0;
+    case WM_ENTERIDLE:
+      // A modal dialog waits for the user: say which, once (scripts driving
+      // the editor wait for this).
+      if (wParam == MSGF_DIALOGBOX) {
+        static HWND reported = 0;
+        const HWND dialog = static_cast<HWND>(LOWORD(static_cast<uintptr_t>(lParam)));
+        if (dialog != reported && IsWindow(dialog)) {
+          reported = dialog;
+          char caption[128] = "";
+          GetWindowText(dialog, caption, sizeof caption);
+          POINT client{0, 0};
+          ClientToScreen(dialog, &client);
+          std::fprintf(stderr, "up %d %d %s\n", client.x, client.y, caption);
+          std::fflush(stderr);
+        }
+      }
+      return 0;
     case WM_MOVE:
       if (e.design) RebuildDesign(e);
       return 0;
@@ -228,6 +245,9 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
   MSG msg;
   while (GetMessage(&msg, 0, 0, 0)) {
     if (TranslateAccelerator(main, keys, &msg)) continue;
+    // The shown dialog has no menu: Alt and its letters open the editor's.
+    const bool systemKey = msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSKEYUP || msg.message == WM_SYSCHAR;
+    if (systemKey && e.design && (msg.hwnd == e.design || IsChild(e.design, msg.hwnd))) msg.hwnd = main;
     TranslateMessage(&msg);
     DispatchMessage(&msg);
   }

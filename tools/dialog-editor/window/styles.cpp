@@ -4,12 +4,12 @@
 // classes.
 #include <strings.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "dlgedit_ids.h"
 #include "editor.h"
 #include "expression.h"
+#include "identifiers.h"
 #include "platform/kernel.h"
 #include "platform/user_dialogs.h"
 
@@ -24,7 +24,7 @@ std::string acceptedName;
 DWORD WINAPI StrToId(LPCSTR text) {
   uint16_t id = 0;
   std::string name;
-  if (!IdFromText(TheEditor(), text, id, name)) return 0;
+  if (!IdFromText(TheEditor().document.compiled.numbers, editing, text, id, name)) return 0;
   acceptedName = name;
   return static_cast<DWORD>(MAKELONG(1, id));
 }
@@ -43,6 +43,48 @@ const char* PredefinedClass(uint8_t code) {
   static const char* const kNames[] = {"Button", "Edit", "Static", "ListBox", "ScrollBar", "ComboBox"};
   return code >= 0x80 && code <= 0x85 ? kNames[code - 0x80] : nullptr;
 }
+
+// Style dialogs come up 20 dialog units right of and below their owner's
+// client area; an invisible owner beside the shown dialog (to its right,
+// else below it) keeps the control being edited in sight. The editor's
+// own windows wait meanwhile, as they would for a modal dialog of theirs.
+LRESULT CALLBACK AnchorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // The main window says which dialog waits.
+  if (message == WM_ENTERIDLE) return SendMessage(TheEditor().main, message, wParam, lParam);
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+class AnchorOwner {
+ public:
+  explicit AnchorOwner(Editor& e) : e_(e) {
+    WNDCLASS wc{};
+    if (!GetClassInfo(e.instance, "DlgEditAnchor", &wc)) {
+      wc.lpfnWndProc = AnchorProc;
+      wc.hInstance = e.instance;
+      wc.lpszClassName = "DlgEditAnchor";
+      RegisterClass(&wc);
+    }
+    RECT shown{0, 0, 0, 0};
+    if (e.design) GetWindowRect(e.design, &shown);
+    const int dx = 20 * e.baseX / 4, dy = 20 * e.baseY / 8;
+    // Room for a style dialog of about 200 by 130 units.
+    const bool right = shown.right + 8 + 200 * e.baseX / 4 <= GetSystemMetrics(SM_CXSCREEN);
+    const int x = e.design ? (right ? shown.right + 8 : shown.left) - dx : 0;
+    const int y = e.design ? (right ? shown.top : shown.bottom + 8) - dy : 0;
+    window_ = e.design ? CreateWindow("DlgEditAnchor", "", WS_POPUP, x, y, 1, 1, e.main, 0, e.instance, nullptr) : 0;
+    EnableWindow(e.main, FALSE);
+  }
+  ~AnchorOwner() {
+    EnableWindow(e_.main, TRUE);
+    if (window_) DestroyWindow(window_);
+    SetActiveWindow(e_.design ? e_.design : e_.main);
+  }
+  HWND Window() const { return window_ ? window_ : e_.main; }
+
+ private:
+  Editor& e_;
+  HWND window_;
+};
 
 bool LibraryStyle(Editor& e, const LibraryClass& library, rc::DialogControlSource& control) {
   const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(EditorControlStyle));
@@ -64,7 +106,11 @@ bool LibraryStyle(Editor& e, const LibraryClass& library, rc::DialogControlSourc
 
   editing = &control;
   acceptedName.clear();
-  const BOOL changed = library.style(e.main, block, StrToId, IdToStr);
+  BOOL changed = FALSE;
+  {
+    const AnchorOwner owner(e);
+    changed = library.style(owner.Window(), block, StrToId, IdToStr);
+  }
   editing = nullptr;
   if (changed && (record = static_cast<EditorControlStyle*>(GlobalLock(block)))) {
     if (record->id != control.id || acceptedName != control.idName) control.idName = acceptedName;
@@ -115,7 +161,7 @@ bool ConfirmOurs(HWND dialog) {
   rc::DialogControlSource changed = *ours;
   const std::string idText = ItemText(dialog, IDC_CTL_ID);
   std::string name;
-  if (!IdFromText(TheEditor(), idText, changed.id, name))
+  if (!IdFromText(TheEditor().document.compiled.numbers, ours, idText, changed.id, name))
     return Refuse(dialog, IDC_CTL_ID, "\"" + idText + "\" is neither a number nor a name the script's headers define.");
   changed.idName = name;
   const std::string className = ItemText(dialog, IDC_CTL_CLASS);
@@ -161,26 +207,6 @@ BOOL CALLBACK ControlDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 
 }  // namespace
 
-bool IdFromText(const Editor& e, const std::string& written, uint16_t& id, std::string& name) {
-  std::string text = written;
-  while (!text.empty() && text.front() == ' ') text.erase(text.begin());
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  name.clear();
-  if (text.empty()) return false;
-  const auto known = e.document.compiled.numbers.find(text);
-  if (known != e.document.compiled.numbers.end()) {
-    if (known->second > 0xFFFF && known->second < 0xFFFF8000u) return false;
-    id = static_cast<uint16_t>(known->second);
-    name = text;
-    return true;
-  }
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 0);
-  if (*end || value < -32768 || value > 0xFFFF) return false;
-  id = static_cast<uint16_t>(value);
-  return true;
-}
-
 bool EditControlStyle(Editor& e, rc::DialogControlSource& control) {
   if (const std::string tooLong = CheckFields(control); !tooLong.empty()) {
     MessageBox(e.main, tooLong.c_str(), "Dialog Editor", MB_OK | MB_ICONEXCLAMATION);
@@ -189,7 +215,11 @@ bool EditControlStyle(Editor& e, rc::DialogControlSource& control) {
   const LibraryClass* library = control.classCode ? nullptr : e.library.Find(control.className);
   if (library && library->style) return LibraryStyle(e, *library, control);
   ours = &control;
-  const int result = DialogBox(e.instance, "ControlDlg", e.main, ControlDlgProc);
+  int result = 0;
+  {
+    const AnchorOwner owner(e);
+    result = DialogBox(e.instance, "ControlDlg", owner.Window(), ControlDlgProc);
+  }
   ours = nullptr;
   return result == 1;
 }

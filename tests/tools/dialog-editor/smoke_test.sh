@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# Smoke test of the dialog editor on the host display: a private X server,
+# the real SDL window, mouse and keys from xdotool. It makes a new dialog
+# in an empty script, places one control of each toolbox entry (the
+# library's four classes and the six standard controls), gives the button
+# a caption through the library's style dialog, moves and sizes a control
+# with the mouse and the keys, deletes one, saves, compiles the script
+# with morvelo-rc and shows the dialog in the test program. Screenshots
+# stay in the work folder. Exit 77 (skipped) when the X tools are missing.
+#   smoke_test.sh <morvelo-dlgedit> <morvelo-rc> <dlgedit_show> <style header folder> <work folder>
+set -u
+editor=$1
+compiler=$2
+show=$3
+headers=$4
+work=$5
+for tool in Xvfb xdotool import; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
+done
+rm -rf "$work" && mkdir -p "$work/root"
+cat > "$work/root/PLATFORM.INI" <<'INI'
+[display]
+backend=sdl
+width=800
+height=600
+scale=1
+INI
+script="$work/new.rc"
+printf '// A script the smoke test fills.\n' > "$script"
+
+xvfb=""
+app=""
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+. "$(dirname "$0")/../../../tools/smoke_xvfb.sh"
+start_private_xvfb 141 160 "$work/xvfb.log"
+
+log="$work/editor.log"
+fail() {
+  import -window root "$work/failure.png" 2>/dev/null
+  echo "FAILED: $*"
+  echo "--- editor output:"
+  cat "$log"
+  exit 1
+}
+# Waits for the editor's n-th line starting with `what` and prints it.
+waitLine() {
+  local what=$1 n=$2 line=""
+  for _ in $(seq 100); do
+    line=$(grep "^$what " "$log" | sed -n "${n}p")
+    [ -n "$line" ] && { echo "$line"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+MORVELO_ROOT="$work/root" "$editor" "$script" >"$log" 2>&1 &
+app=$!
+window=""
+for _ in $(seq 200); do
+  window=$(xdotool search --name "Dialog Editor" 2>/dev/null | head -1)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "the editor's window did not appear"
+waitLine opened 1 >/dev/null || fail "the script was not opened"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+ox=$X; oy=$Y
+
+# A new dialog; its client area is where the editor says.
+xdotool key ctrl+n
+shown=1
+line=$(waitLine dialog $shown) || fail "no new dialog was shown"
+read -r _ _ _ cx cy _ <<<"$line"
+tools=$(grep -c '^tool ' "$log")
+[ "$tools" = 10 ] || fail "the toolbox has $tools entries, not 10"
+
+# One control of each entry, on a grid: each placing shows the dialog anew.
+i=0
+while read -r _ _ tx ty title; do
+  x=$((ox + cx + 8 + (i % 3) * 120)); y=$((oy + cy + 8 + (i / 3) * 45))
+  xdotool mousemove $((ox + tx)) $((oy + ty)) click 1
+  sleep 0.2
+  xdotool mousemove "$x" "$y"
+  sleep 0.2
+  xdotool click 1
+  shown=$((shown + 1))
+  waitLine dialog $shown >/dev/null || fail "placing \"$title\" did not show the dialog again"
+  i=$((i + 1))
+done < <(grep '^tool ' "$log")
+import -window root "$work/placed.png"
+
+# The button's caption through the library's style dialog (a double click
+# on it); Return confirms.
+xdotool mousemove $((ox + cx + 14)) $((oy + cy + 14)) click --repeat 2 --delay 80 1
+line=$(waitLine up 1) || fail "no style dialog came up for the button"
+case "$line" in *VelButton) ;; *) fail "\"$line\" came up, not the button's style dialog" ;; esac
+sleep 0.3
+import -window root "$work/style-dialog.png"
+xdotool type --delay 40 "Play"
+xdotool key Return
+shown=$((shown + 1))
+waitLine dialog $shown >/dev/null || fail "the style dialog's OK did not show the dialog again"
+
+# The edit box (the sixth entry, placed at 141, 35 in dialog units of 7 by
+# 12 pixels): dragged 35 pixels right and 24 down (20 and 16 units), one
+# unit further with the right arrow, two units higher with Shift and the
+# down arrow.
+ex=$((ox + cx + 8 + 240 + 20)); ey=$((oy + cy + 8 + 45 + 5))
+xdotool mousemove "$ex" "$ey" mousedown 1
+sleep 0.2
+xdotool mousemove $((ex + 15)) $((ey + 10))
+sleep 0.1
+xdotool mousemove $((ex + 35)) $((ey + 24))
+sleep 0.2
+xdotool mouseup 1
+sleep 0.3
+xdotool key Right shift+Down shift+Down
+sleep 0.5
+# One more button, placed and deleted again.
+read -r _ _ tx ty _ <<<"$(grep '^tool 4 ' "$log")"
+xdotool mousemove $((ox + tx)) $((oy + ty)) click 1
+sleep 0.2
+xdotool mousemove $((ox + cx + 250)) $((oy + cy + 150)) click 1
+sleep 0.5
+xdotool key Delete
+sleep 0.5
+import -window root "$work/edited.png"
+
+xdotool key ctrl+s
+waitLine saved 1 >/dev/null || fail "Save did not save"
+controls=$(grep -c '^  CONTROL ' "$script")
+[ "$controls" = 10 ] || fail "the saved dialog has $controls controls, not 10"
+grep -q '^  CONTROL "Play", 100, "VelBut", BUT_NORMALBOX | BUTTEXT_FLAT, ' "$script" ||
+  fail "the button was not saved with its caption and flags text"
+grep -q '^// A script the smoke test fills.$' "$script" || fail "the script's comment is gone"
+grep -q '^  CONTROL "", 105, "Edit", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 162, 51, 60, 14$' "$script" ||
+  fail "the edit box was not moved and sized as asked: $(grep '"Edit"' "$script")"
+
+"$compiler" -I "$headers" -o "$work/new_rc.cpp" "$script" || fail "morvelo-rc refused the saved script"
+"$show" "$script" Dialog1 "$work/shown.png" -I "$headers" >"$work/shown.txt" 2>&1 ||
+  fail "the test program did not show the dialog: $(cat "$work/shown.txt")"
+for class in VelBut VelText VelNumEdit VelDeco button edit static listbox combobox; do
+  grep -q "^control [0-9]* $class " "$work/shown.txt" || fail "the shown dialog has no $class control"
+done
+
+# Exit from the menu: saved, so no question.
+xdotool key alt+f
+sleep 0.3
+xdotool key x
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "Exit did not end the editor"
+wait "$app"
+code=$?
+app=""
+[ "$code" = 0 ] || fail "the editor ended with $code"
+echo "passed; screenshots in $work"
