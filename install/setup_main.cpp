@@ -97,6 +97,7 @@ BOOL CALLBACK ABOUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 
 int PASCAL SetupMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   setupInstance = instance;
+  welcomeShown = FALSE;
   GetWindowsDirectory(windowsDirectory, sizeof windowsDirectory);
   RegisterSetupClass(instance);
   REGISTERVELALL(instance);
@@ -144,19 +145,17 @@ int PASCAL SetupMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   }
   // The help viewer was a program of its own on the original and stayed
   // open when the installer ended; here it is a window of this program,
-  // which therefore waits until the user closes it.
+  // which therefore waits until the user closes it, with its backdrop
+  // hidden and still.
   ShowWindow(setupWindow, SW_HIDE);
+  if (backdropTimer) KillTimer(setupWindow, kBackdropTimer);
+  backdropTimer = FALSE;
   MSG next;
   while (PeekMessage(&next, 0, WM_QUIT, WM_QUIT, PM_REMOVE)) {
   }
-  while (platform::help::ViewerWindow()) {
-    if (PeekMessage(&next, 0, 0, 0, PM_REMOVE)) {
-      if (next.message == WM_QUIT) break;
-      TranslateMessage(&next);
-      DispatchMessage(&next);
-    } else if (!WaitMessage()) {
-      break;
-    }
+  while (platform::help::ViewerWindow() && GetMessage(&next, 0, 0, 0)) {
+    TranslateMessage(&next);
+    DispatchMessage(&next);
   }
   return msg.wParam;
 }

@@ -14,7 +14,7 @@ packages=(
   sox soundstretch rubberband-cli lame scdoc bash-completion
   pulseaudio pulseaudio-utils ffmpeg python3
   clang libclang-rt-14-dev
-  dpkg-dev desktop-file-utils appstream
+  dpkg-dev desktop-file-utils appstream mscompress
   zlib1g-dev whipper
 )
 

@@ -3,11 +3,20 @@
 #include <filesystem>
 
 #include "platform/lzexpand.h"
+#include "platform/winhelp.h"
 #include "velkat10/velkat10.h"
 
 namespace morvelo::test {
 
 std::vector<uint8_t> InstallTest::Contents(const std::string& source) {
+  if (source == "MORVELO.HL_") {
+    // A help file the viewer opens, at the topic the installer asks for.
+    std::string error;
+    const auto help = platform::help::ParseHelpSource(
+        "@topic Introduction\n@title Introduction\nWelcome.\n\n@topic Contents\n@title Contents\nAll.\n", &error);
+    const std::string compiled = platform::help::CompileHelpFile(*help);
+    return {compiled.begin(), compiled.end()};
+  }
   std::string text = "contents of " + source + "\r\n";
   std::vector<uint8_t> bytes;
   for (int i = 0; i < 40; ++i) bytes.insert(bytes.end(), text.begin(), text.end());
@@ -32,12 +41,6 @@ void InstallTest::SetUp() {
   GetWindowsDirectory(windowsDirectory, sizeof windowsDirectory);
   installConfirmed = FALSE;
   readToEnd = FALSE;
-  REGISTERVELALL(TestInstance());
-  RegisterTextViewClass(TestInstance());
-  RegisterGroupClass(TestInstance());
-  setupWindow = CreateWindow("STATIC", "Install Morvelo", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, 0, 0,
-                             TestInstance(), nullptr);
-
   platform::SetMessageSpy([this](HWND, UINT message, WPARAM, LPARAM lParam) {
     if (message == WM_DDE_EXECUTE) {
       const HGLOBAL block = HIWORD(lParam);
@@ -47,6 +50,13 @@ void InstallTest::SetUp() {
       ackStatus.push_back(LOWORD(lParam));
     }
   });
+  if (!RegistersClasses()) return;
+  REGISTERVELALL(TestInstance());
+  RegisterTextViewClass(TestInstance());
+  RegisterGroupClass(TestInstance());
+  setupWindow = CreateWindow("STATIC", "Install Morvelo", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, 0, 0,
+                             TestInstance(), nullptr);
+
 }
 
 void InstallTest::TearDown() {

@@ -16,6 +16,9 @@ class InstallTest : public GuiTest {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // Whether SetUp registers the installer's classes and makes a backdrop
+  // window; tests that run the whole program let it do that itself.
+  virtual bool RegistersClasses() const { return true; }
 
   // The bytes a distribution file expands to.
   static std::vector<uint8_t> Contents(const std::string& source);

@@ -13,14 +13,9 @@ int PASCAL WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
   }
   if (!WinHelp(0, commandLine, HELP_CONTENTS, 0)) return 1;
   MSG msg;
-  while (platform::help::ViewerWindow()) {
-    if (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) break;
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    } else if (!WaitMessage()) {
-      break;
-    }
+  while (platform::help::ViewerWindow() && GetMessage(&msg, 0, 0, 0)) {
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
   }
   return 0;
 }
