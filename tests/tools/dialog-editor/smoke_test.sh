@@ -3,7 +3,7 @@
 # the real SDL window, mouse and keys from xdotool. It makes a new dialog
 # in an empty script, places one control of each toolbox entry (the
 # library's four classes and the six standard controls), gives the button
-# a caption through the library's style dialog, moves and sizes a control
+# a caption through the library's style dialog, moves and sizes controls
 # with the mouse and the keys, deletes one, saves, compiles the script
 # with morvelo-rc and shows the dialog in the test program. Screenshots
 # stay in the work folder. Exit 77 (skipped) when the X tools are missing.
@@ -129,6 +129,21 @@ xdotool mouseup 1
 sleep 0.3
 xdotool key Right shift+Down shift+Down
 sleep 0.5
+# The list box (the eighth entry, 60 by 40 units) sized by its lower right
+# corner: 16 pixels right and down.
+lx=$(( (8 + 120) * 4 / bx )); ly=$(( (8 + 90) * 8 / by ))
+cornerX=$(( ox + cx + (lx + 60) * bx / 4 - 3 )); cornerY=$(( oy + cy + (ly + 40) * by / 8 - 3 ))
+listCx=$(( 60 + 16 * 4 / bx )); listCy=$(( 40 + 16 * 8 / by ))
+xdotool mousemove "$cornerX" "$cornerY"
+sleep 0.3
+xdotool mousedown 1
+sleep 0.3
+xdotool mousemove $((cornerX + 8)) $((cornerY + 8))
+sleep 0.3
+xdotool mousemove $((cornerX + 16)) $((cornerY + 16))
+sleep 0.3
+xdotool mouseup 1
+sleep 0.5
 # One more button, placed and deleted again.
 read -r _ _ tx ty _ <<<"$(grep '^tool 4 ' "$log")"
 xdotool mousemove $((ox + tx)) $((oy + ty))
@@ -152,6 +167,8 @@ grep -q '^  CONTROL "Play", 100, "VelBut", BUT_NORMALBOX | BUTTEXT_FLAT, ' "$scr
 grep -q '^// A script the smoke test fills.$' "$script" || fail "the script's comment is gone"
 grep -q "^  CONTROL \"\", 105, \"Edit\", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, $editX, $editY, 60, 14\$" "$script" ||
   fail "the edit box is not at $editX, $editY, 60 by 14: $(grep '"Edit"' "$script")"
+grep -q "^  CONTROL \"\", 107, \"ListBox\", WS_BORDER | WS_VSCROLL | LBS_NOTIFY, $lx, $ly, $listCx, $listCy\$" "$script" ||
+  fail "the list box is not $listCx by $listCy at $lx, $ly: $(grep '"ListBox"' "$script")"
 
 "$compiler" -I "$headers" -o "$work/new_rc.cpp" "$script" || fail "morvelo-rc refused the saved script"
 "$show" "$script" Dialog1 "$work/shown.png" -I "$headers" >"$work/shown.txt" 2>&1 ||
