@@ -34,6 +34,12 @@ function(morvelo_library name kind)
   endif()
   add_library(${name} ${kind} ${sources})
   morvelo_warnings(${name})
+  if(kind STREQUAL "SHARED" OR kind STREQUAL "MODULE")
+    # A library shows only its interface: the headers it marks with
+    # "#pragma GCC visibility push(default)" (and its plug-in entries).
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden
+                                             VISIBILITY_INLINES_HIDDEN ON)
+  endif()
 endfunction()
 
 # Adds the subdirectory when it has a CMakeLists.txt, so a component can
