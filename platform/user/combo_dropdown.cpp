@@ -19,18 +19,45 @@ int PageOf(const ComboState& s) {
   return ls ? std::max(1, VisibleItems(s.list, *ls) - 1) : 1;
 }
 
-// Where the list shows, in screen coordinates.
+// The width the list needs to show its longest item whole: the text, the
+// margins the list draws it with, the borders and a scroll bar when not
+// every item fits in `rows`.
+int WidestItemWidth(const ComboState& s, int rows) {
+  auto ls = ListBoxStateOf(s.list);
+  if (!ls || OwnerDrawn(ListStyle(s.list)) || ls->items.empty()) return 0;
+  const HDC dc = GetDC(s.list);
+  const HGDIOBJ previous = ls->font ? SelectObject(dc, ls->font) : 0;
+  int widest = 0;
+  for (const ListItem& item : ls->items) {
+    SIZE size{};
+    GetTextExtentPoint(dc, item.text.c_str(), static_cast<int>(item.text.size()), &size);
+    widest = std::max(widest, static_cast<int>(size.cx));
+  }
+  if (previous) SelectObject(dc, previous);
+  ReleaseDC(s.list, dc);
+  constexpr int kTextMargins = 2 * 2, kBorders = 2;
+  const bool scrolls = static_cast<int>(ls->items.size()) > rows;
+  return widest + kTextMargins + kBorders + (scrolls ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+}
+
+// Where the list shows, in screen coordinates. Its height holds whole items,
+// taking the last one when more than half of it fits; it is as wide as the
+// field, or wider where an item would be cut, as far as the screen allows.
 RECT DropRect(HWND window, const ComboState& s) {
   RECT r;
   GetWindowRect(window, &r);
   const int field = r.bottom - r.top;
   int height = std::max(field, s.totalHeight - field);
   const int item = std::max(1, static_cast<int>(SendMessage(s.list, LB_GETITEMHEIGHT, 0, 0)));
-  if (!(GetWindowLong(window, GWL_STYLE) & CBS_NOINTEGRALHEIGHT)) height = std::max(1, (height - 2) / item) * item + 2;
+  const int rows = std::max(1, (height - 2 + item / 2) / item);
+  if (!(GetWindowLong(window, GWL_STYLE) & CBS_NOINTEGRALHEIGHT)) height = rows * item + 2;
   const int screen = GetSystemMetrics(SM_CYSCREEN);
   int top = r.bottom;
   if (top + height > screen && r.top - height >= 0) top = r.top - height;
-  return RECT{r.left, top, r.right, top + height};
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  const int width = std::min(std::max<int>(r.right - r.left, WidestItemWidth(s, rows)), screenWidth);
+  const int left = std::max(0, std::min<int>(r.left, screenWidth - width));
+  return RECT{left, top, left + width, top + height};
 }
 
 }  // namespace

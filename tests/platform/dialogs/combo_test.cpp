@@ -2,10 +2,13 @@
 // on a click elsewhere; CBN_SELCHANGE only when the selection changes,
 // never for the program's own CB_SETCURSEL; the keyboard; and the
 // editable kind with CBN_EDITCHANGE for what the user types.
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "platform/gdi.h"
 #include "dialog_fixture.h"
 
 namespace dialogs_test {
@@ -218,7 +221,8 @@ TEST_F(ComboTest, AShortListScrollsWhileItIsOpen) {
   RECT list;
   GetWindowRect(GetDlgItem(dialog, 600), &list);
   const int h = static_cast<int>(SendMessage(small, CB_GETITEMHEIGHT, 0, 0));
-  const int shown = (70 - (list.bottom - list.top) - 2) / h;
+  // Whole items, the last one taken when more than half of it fits.
+  const int shown = (70 - (list.bottom - list.top) - 2 + h / 2) / h;
   ASSERT_LT(shown, 9) << "the list is shorter than its items";
   // The down arrow of the list's scroll bar, at the bottom right of the list.
   const int bottom = list.bottom + 2 + shown * h;
@@ -230,6 +234,46 @@ TEST_F(ComboTest, AShortListScrollsWhileItIsOpen) {
   Pump(dialog);
   EXPECT_FALSE(Dropped(600));
   EXPECT_EQ(SendMessage(small, CB_GETCURSEL, 0, 0), 1);
+}
+
+// An item longer than the field is not cut: the open list is as wide as
+// that item needs, and a list a pixel short of its third row shows it.
+TEST_F(ComboTest, TheOpenListShowsItsLongestItemWholeAndWholeRows) {
+  auto make = [&](int height) {
+    return CreateWindow("combobox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL, 10, 150, 60, height,
+                        dialog, static_cast<HMENU>(601), morvelo::test::TestInstance(), nullptr);
+  };
+  // The field's and the items' heights first, then a box whose list would
+  // want 3h + 2 pixels below the field, given one less.
+  HWND narrow = make(100);
+  RECT field;
+  GetWindowRect(narrow, &field);
+  const int h = static_cast<int>(SendMessage(narrow, CB_GETITEMHEIGHT, 0, 0));
+  DestroyWindow(narrow);
+  narrow = make((field.bottom - field.top) + 3 * h + 1);
+  GetWindowRect(narrow, &field);
+  const char* longest = "Digidesign Soundfile file (*.SND)";
+  for (const char* s : {"Wave file (*.WAV)", longest, "All files (*.*)"})
+    SendMessage(narrow, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  SendMessage(narrow, CB_SHOWDROPDOWN, TRUE, 0);
+  ASSERT_TRUE(Dropped(601));
+  // The list is a popup of its own, found by its place under the field.
+  RECT shown{};
+  for (HWND w = GetTopWindow(0); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    RECT r;
+    GetWindowRect(w, &r);
+    if (IsWindowVisible(w) && r.top == field.bottom) shown = r;
+  }
+  ASSERT_GT(shown.bottom, shown.top) << "no open list under the field";
+  const HDC dc = GetDC(narrow);
+  SelectObject(dc, static_cast<HFONT>(SendMessage(narrow, WM_GETFONT, 0, 0)));
+  SIZE text{};
+  GetTextExtentPoint(dc, longest, static_cast<int>(std::strlen(longest)), &text);
+  ReleaseDC(narrow, dc);
+  EXPECT_GE(shown.right - shown.left, text.cx + 4) << "the longest item is cut";
+  EXPECT_GT(shown.right - shown.left, field.right - field.left);
+  EXPECT_EQ(shown.bottom - shown.top, 3 * h + 2) << "three whole rows";
+  SendMessage(narrow, CB_SHOWDROPDOWN, FALSE, 0);
 }
 
 }  // namespace
