@@ -34,6 +34,12 @@ function(morvelo_library name kind)
   endif()
   add_library(${name} ${kind} ${sources})
   morvelo_warnings(${name})
+  if(kind STREQUAL "SHARED" OR kind STREQUAL "MODULE")
+    # A library shows only its interface: the headers it marks with
+    # "#pragma GCC visibility push(default)" (and its plug-in entries).
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden
+                                             VISIBILITY_INLINES_HIDDEN ON)
+  endif()
 endfunction()
 
 # Adds the subdirectory when it has a CMakeLists.txt, so a component can
@@ -54,4 +60,26 @@ function(morvelo_smoke_test name timeout)
   if(MORVELO_SANITIZE)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   endif()
+endfunction()
+
+# morvelo_runtime_libraries(folder out): every shared library and plug-in the
+# programs may load that `folder` and the folders below it define (tests and
+# benchmarks aside), for what is installed and distributed with them.
+function(morvelo_runtime_libraries directory out)
+  set(found)
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
+      list(APPEND found ${target})
+    endif()
+  endforeach()
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory ${subdirectories})
+    if(NOT subdirectory MATCHES "/(tests|bench)(/|$)")
+      morvelo_runtime_libraries(${subdirectory} more)
+      list(APPEND found ${more})
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
 endfunction()

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 namespace velkat10 {
 
 // Bits 16-30 of the next state (0 ... 32767).
@@ -14,3 +16,5 @@ uint32_t RandomState();
 void SetRandomState(uint32_t state);
 
 }  // namespace velkat10
+
+#pragma GCC visibility pop

@@ -8,6 +8,8 @@
 
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 namespace velkat10 {
 
 constexpr int kTextureSize = 128;
@@ -35,3 +37,5 @@ struct Tile {
 std::vector<Tile> LayTiles(const RECT& rect);
 
 }  // namespace velkat10
+
+#pragma GCC visibility pop

@@ -6,6 +6,8 @@
 
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 namespace velkat10 {
 
 constexpr size_t kMaxRainbowColours = 16;
@@ -23,3 +25,5 @@ struct Gradient {
 Gradient RainbowGradient(const std::vector<COLORREF>& colours, int width, int height);
 
 }  // namespace velkat10
+
+#pragma GCC visibility pop

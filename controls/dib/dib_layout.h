@@ -7,6 +7,8 @@
 
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 namespace velkat10 {
 
 struct DibLayout {
@@ -31,3 +33,5 @@ bool DibFits(const uint8_t* dib, size_t size);
 RECT FitAspect(const RECT& rect, int width, int height);
 
 }  // namespace velkat10
+
+#pragma GCC visibility pop

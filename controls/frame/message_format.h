@@ -6,6 +6,8 @@
 #include <cstdarg>
 #include <cstddef>
 
+#pragma GCC visibility push(default)
+
 namespace velkat10 {
 
 // Formats into `out` (at most capacity - 1 characters, always terminated)
@@ -13,3 +15,5 @@ namespace velkat10 {
 size_t FormatMessageText(char* out, size_t capacity, const char* format, va_list args);
 
 }  // namespace velkat10
+
+#pragma GCC visibility pop

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#pragma GCC visibility push(default)
+
 namespace velkat10 {
 
 constexpr int kNumEditMaxFields = 5;
@@ -41,3 +43,5 @@ std::string NumEditWriteBack(const char* caption, int32_t value);
 int32_t NumEditDragValue(const NumEditFormat& format, int32_t startValue, int dy, int mode);
 
 }  // namespace velkat10
+
+#pragma GCC visibility pop

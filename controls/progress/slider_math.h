@@ -7,6 +7,8 @@
 
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 namespace velkat10 {
 
 constexpr int kSliderFull = 4080;
@@ -22,3 +24,5 @@ INT16 SliderPercent(LONG done, LONG total);
 std::optional<std::string> RemainingText(DWORD elapsed, INT16 percent);
 
 }  // namespace velkat10
+
+#pragma GCC visibility pop

@@ -3,6 +3,8 @@
 
 #include "platform/gdi.h"
 
+#pragma GCC visibility push(default)
+
 namespace velkat10 {
 
 // Character height of size index 0-15 (style bits 12-15).
@@ -14,3 +16,5 @@ int StyleFontHeight(WORD style);
 LOGFONT ControlFont(WORD style, bool numericEdit);
 
 }  // namespace velkat10
+
+#pragma GCC visibility pop

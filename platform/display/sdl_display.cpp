@@ -18,6 +18,8 @@ namespace {
 
 // How long the visual bell shows, as long as a terminal's visible bell.
 constexpr uint32_t kBellMilliseconds = 100;
+// The longest wait for input in one go; see Wait.
+constexpr uint32_t kLongestWait = 500;
 
 }  // namespace
 
@@ -211,12 +213,11 @@ void SdlDisplay::Wait(uint32_t deadline) {
     return;
   }
   if (bellShowing_) deadline = std::min(deadline, bellEnds_);
-  if (deadline == kWaitForever) {
-    SDL_WaitEvent(nullptr);
-  } else {
-    const uint32_t now = Now();
-    if (deadline > now) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint32_t>(deadline - now, 0x7FFFFFFF)));
-  }
+  // Never an endless wait inside SDL: when the X server goes away there, SDL
+  // keeps polling the dead connection at full speed and never returns, so
+  // the loss would go unseen. A bounded wait comes back to see it.
+  const uint32_t now = Now();
+  if (deadline > now) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint32_t>(deadline - now, kLongestWait)));
   EndBellWhenDue();
 }
 

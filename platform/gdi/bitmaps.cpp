@@ -6,6 +6,7 @@
 #include <new>
 
 #include "dc.h"
+#include "platform/gdi_surface.h"
 
 namespace platform::gdi {
 

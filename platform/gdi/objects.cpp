@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dc.h"
+#include "platform/gdi_surface.h"
 
 namespace platform::gdi {
 namespace {

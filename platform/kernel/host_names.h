@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#pragma GCC visibility push(default)
+
 namespace platform::names {
 
 // The name a program sees for a host name (one component or a whole path).
@@ -21,3 +23,5 @@ std::string HostForm(std::string_view programName);
 std::optional<std::string> FindEntry(const std::filesystem::path& folder, std::string_view programName);
 
 }  // namespace platform::names
+
+#pragma GCC visibility pop

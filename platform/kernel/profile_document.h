@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#pragma GCC visibility push(default)
+
 namespace platform::profile {
 
 class Document {
@@ -48,3 +50,5 @@ class Document {
 bool SameName(std::string_view a, std::string_view b);
 
 }  // namespace platform::profile
+
+#pragma GCC visibility pop

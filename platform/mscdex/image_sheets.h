@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#pragma GCC visibility push(default)
+
 namespace platform::mscdex {
 
 struct SheetFile {
@@ -44,3 +46,5 @@ std::optional<SheetInfo> ReadTocSheetText(const std::string& tocPath, const std:
 std::vector<std::string> SheetWords(const std::string& line);
 
 }  // namespace platform::mscdex
+
+#pragma GCC visibility pop

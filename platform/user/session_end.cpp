@@ -42,8 +42,10 @@ void OnSignal(int number) {
   }
   lastSignalSecond = static_cast<sig_atomic_t>(now);
   signalled = true;
+  const int savedErrno = errno;  // the interrupted code may be about to read it
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = write(wakePipe[1], &byte, 1);
+  errno = savedErrno;
 }
 
 // Wakes the program's thread, which may be waiting for input for ever.

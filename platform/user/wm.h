@@ -171,9 +171,11 @@ void StartServingOtherCopies();
 void ServeOtherCopies();  // answers what came in, on the program's thread
 // The other copies' socket name, its address, and the answer to one request
 // line (on the program's thread): exposed for the tests and the fuzz target.
+#pragma GCC visibility push(default)
 std::string OtherCopySocketName();
 sockaddr_un OtherCopySocketAddress(socklen_t* length);
 std::string AnswerOtherCopy(const std::string& line);
+#pragma GCC visibility pop
 HICON LoadResourceIcon(HINSTANCE instance, LPCSTR name);
 HCURSOR LoadResourceCursor(HINSTANCE instance, LPCSTR name);
 

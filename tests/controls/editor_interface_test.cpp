@@ -156,7 +156,8 @@ TEST_F(EditorInterface, ClassListNamesTheFourClassesInItsLayout) {
   const char* names[] = {"VelBut", "VelText", "VelNumEdit", "VelDeco"};
   for (int i = 0; i < 4; ++i) {
     // The three far code addresses are the library's; the rest is fixed.
-    for (DWORD address : {classes.classes[i].info, classes.classes[i].style, classes.classes[i].flags}) {
+    const DWORD addresses[] = {classes.classes[i].info, classes.classes[i].style, classes.classes[i].flags};
+    for (DWORD address : addresses) {
       EXPECT_NE(platform::ProcAtFarCode(address), nullptr) << names[i];
       Word(expected, address & 0xFFFF);
       Word(expected, address >> 16);
@@ -166,8 +167,8 @@ TEST_F(EditorInterface, ClassListNamesTheFourClassesInItsLayout) {
   EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 130), expected);
   GlobalUnlock(classList);
   // Texts and numeric edits share the flags function; nothing else is shared.
-  EXPECT_EQ(classes.classes[1].flags, classes.classes[2].flags);
-  EXPECT_NE(classes.classes[0].style, classes.classes[1].style);
+  EXPECT_EQ(DWORD{classes.classes[1].flags}, DWORD{classes.classes[2].flags});
+  EXPECT_NE(DWORD{classes.classes[0].style}, DWORD{classes.classes[1].style});
   EXPECT_EQ(platform::ProcAtFarCode(0), nullptr);
   EXPECT_EQ(platform::ProcAtFarCode(0x12345678), nullptr);
 }
@@ -269,8 +270,8 @@ TEST_F(EditorInterface, ButtonDialogShowsTheControlAndConfirmingClearsBit15) {
     Press(dialog, IDOK);
   });
   ASSERT_EQ(Style(0, control), TRUE);
-  EXPECT_EQ(control.style, static_cast<DWORD>(WS_CHILD | WS_VISIBLE | 0x0603));
-  EXPECT_EQ(control.id, 77);
+  EXPECT_EQ(DWORD{control.style}, static_cast<DWORD>(WS_CHILD | WS_VISIBLE | 0x0603));
+  EXPECT_EQ(WORD{control.id}, 77);
   EXPECT_STREQ(control.caption, "Stop");
 }
 
@@ -289,9 +290,9 @@ TEST_F(EditorInterface, RefusedIdentifierKeepsTheDialogOpen) {
   EXPECT_EQ(Style(0, control), FALSE);
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ(idTexts, std::vector<std::string>{"IDC_NOWHERE"});
-  EXPECT_EQ(control.id, 5);
+  EXPECT_EQ(WORD{control.id}, 5);
   EXPECT_STREQ(control.caption, "Go");
-  EXPECT_EQ(control.style, 0x0100u);
+  EXPECT_EQ(DWORD{control.style}, 0x0100u);
 
   // Accepted the second time.
   steps.push_back([&](HWND dialog) {
@@ -303,7 +304,7 @@ TEST_F(EditorInterface, RefusedIdentifierKeepsTheDialogOpen) {
     Press(dialog, IDOK);
   });
   EXPECT_EQ(Style(0, control), TRUE);
-  EXPECT_EQ(control.id, 301);
+  EXPECT_EQ(WORD{control.id}, 301);
 }
 
 TEST_F(EditorInterface, TextDialogFieldsAndTheSizeWithoutAnEntry) {
@@ -342,7 +343,7 @@ TEST_F(EditorInterface, TextDialogFieldsAndTheSizeWithoutAnEntry) {
     // Confirmed untouched, the style comes back as it was: a size without
     // an entry stays.
     EXPECT_EQ(Style(c.entry, control), TRUE);
-    EXPECT_EQ(control.style, c.style);
+    EXPECT_EQ(DWORD{control.style}, c.style);
   }
 
   EditorControlStyle control = Control("VelText", 0x00010000 | 0x7B06, 9, "Ratio");
@@ -355,7 +356,7 @@ TEST_F(EditorInterface, TextDialogFieldsAndTheSizeWithoutAnEntry) {
   });
   steps.push_back([&](HWND dialog) { Press(dialog, IDOK); });
   EXPECT_EQ(Style(1, control), TRUE);
-  EXPECT_EQ(control.style, 0x00010000u | 0xE60D);
+  EXPECT_EQ(DWORD{control.style}, 0x00010000u | 0xE60D);
 }
 
 TEST_F(EditorInterface, DecorationDialogWritesTypeAnd3DTypeOnly) {
@@ -370,7 +371,7 @@ TEST_F(EditorInterface, DecorationDialogWritesTypeAnd3DTypeOnly) {
     Press(dialog, IDOK);
   });
   EXPECT_EQ(Style(3, control), TRUE);
-  EXPECT_EQ(control.style, static_cast<DWORD>(WS_CHILD | 0x0302));
+  EXPECT_EQ(DWORD{control.style}, static_cast<DWORD>(WS_CHILD | 0x0302));
   EXPECT_STREQ(control.caption, "@#700#007");
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The editor's picture for the README: the CD copy dialog of Morvelo's own
-# script open, with the library's style dialog of its title. On a private
+# The editor's picture for the README: the band-pass filter dialog of
+# Morvelo's own script open, with the library's style dialog of its title. On a private
 # X server (Xvfb, xdotool and ImageMagick's import).
 #   screenshot.sh <morvelo-dlgedit> <source folder> <picture.png>
 set -u
@@ -38,15 +38,17 @@ for _ in $(seq 100); do
 done
 [ -n "$window" ] || { echo "the editor's window did not appear"; cat "$log"; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$window")"
-# CdDumpDlg is the fourth entry of the dialog list, under the toolbox
+# PassFilterDlg is the third entry of the dialog list, under the toolbox
 # (whose first entry the editor places 15 pixels below the client top).
 read -r _ _ tx ty _ <<<"$(grep '^tool 0 ' "$log")"
 tools=$(grep -c '^tool ' "$log")
-xdotool mousemove $((X + tx)) $((Y + ty - 15 + tools * 30 + 8 + 3 * 16 + 8)) click 1
-wait_for "^dialog CdDumpDlg"
-read -r _ _ _ cx cy _ <<<"$(grep '^dialog CdDumpDlg' "$log")"
+xdotool mousemove $((X + tx)) $((Y + ty - 15 + tools * 30 + 8 + 2 * 16 + 8)) click 1
+wait_for "^dialog PassFilterDlg"
+read -r _ _ _ cx cy _ <<<"$(grep '^dialog PassFilterDlg' "$log")"
 # The title: selected, then its style dialog.
-xdotool mousemove $((X + cx + 200)) $((Y + cy + 14)) click --repeat 2 --delay 80 1
+xdotool mousemove $((X + cx + 150)) $((Y + cy + 14))
+sleep 0.3
+xdotool click --repeat 2 --delay 80 1
 wait_for "^up .* VelText"
 sleep 0.5
 import -window root "$picture"

@@ -138,6 +138,22 @@ past_splash
 kill "$xvfb"
 ended_as_session "the display gone"
 
+# A program with no timer running waits for input without end; it too sees
+# the X server go and ends (the dialog editor, when it is built).
+if [ -x "$bin/morvelo-dlgedit" ]; then
+  start_xvfb
+  (cd "$run" && MORVELO_ROOT="$root" exec "$bin/morvelo-dlgedit") >"$work/dlgedit.log" 2>&1 &
+  program=$!
+  pids+=("$program")
+  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program" 2>/dev/null | head -1)
+  [ -n "$window" ] || fail "no dialog editor window appeared"
+  sleep 0.5
+  kill "$xvfb"
+  ended_with "the display gone under the dialog editor"
+  status=$?
+  [ "$status" = 0 ] || fail "the dialog editor ended with $status when the display went"
+fi
+
 # High density: the window's size in host pixels for each way of saying it.
 window_width() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p'; }
 dense() {

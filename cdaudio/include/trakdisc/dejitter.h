@@ -13,6 +13,8 @@
 
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 namespace trakdisc {
 
 constexpr LONG DEJITTER_NOT_FOUND = 9999;
@@ -25,3 +27,5 @@ constexpr int kProbeBytes = 588;
 LONG FindOverlapOffset(std::span<const BYTE> buffer, std::span<const BYTE, kOverlapBytes> reference);
 
 }  // namespace trakdisc
+
+#pragma GCC visibility pop

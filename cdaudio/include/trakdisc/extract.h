@@ -4,6 +4,8 @@
 
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 namespace trakdisc {
 
 // Frames per block of the extraction (N: each read fetches N + 1). Starts
@@ -13,3 +15,5 @@ WORD FramesPerRead();
 void SetFramesPerRead(WORD frames);
 
 }  // namespace trakdisc
+
+#pragma GCC visibility pop

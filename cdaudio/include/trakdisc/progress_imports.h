@@ -7,6 +7,8 @@
 
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 namespace trakdisc {
 
 struct ProgressCalls {
@@ -21,3 +23,5 @@ struct ProgressCalls {
 ProgressCalls BindProgressCalls();
 
 }  // namespace trakdisc
+
+#pragma GCC visibility pop

@@ -7,6 +7,8 @@
 #include "platform/dpmi.h"
 #include "trakdisc/trakdisc.h"
 
+#pragma GCC visibility push(default)
+
 namespace trakdisc {
 
 // One block of DOS memory: the library's view (selector, bytes) and the
@@ -56,3 +58,5 @@ inline WORD GetWord(const BYTE FAR* at) { return static_cast<WORD>(at[0] | (at[1
 inline DWORD GetDword(const BYTE FAR* at) { return GetWord(at) | (static_cast<DWORD>(GetWord(at + 2)) << 16); }
 
 }  // namespace trakdisc
+
+#pragma GCC visibility pop

@@ -6,6 +6,8 @@
 
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 #pragma pack(push, 1)
 struct RiffWaveHeader {
   char riffId[4];
@@ -27,3 +29,5 @@ static_assert(sizeof(RiffWaveHeader) == 44);
 
 extern "C" void WINAPI INITRIFFHEAD(RiffWaveHeader FAR* header, LONG fileLength, INT16 channels, LONG sampleRate,
                                     INT16 bitsPerSample);
+
+#pragma GCC visibility pop

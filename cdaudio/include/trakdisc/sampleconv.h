@@ -8,6 +8,8 @@
 
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 namespace trakdisc {
 
 // Input bytes per output position: 4 at 44100 Hz, 16 at 11025 Hz, 8 at
@@ -20,3 +22,5 @@ int InputStride(DWORD rate);
 void ConvertSamples(std::span<const BYTE> input, DWORD rate, INT16 bits, INT16 channelMode, std::vector<BYTE>& output);
 
 }  // namespace trakdisc
+
+#pragma GCC visibility pop

@@ -8,6 +8,8 @@
 #include "platform/windef.h"
 #include "trakdisc/riffhead.h"
 
+#pragma GCC visibility push(default)
+
 // Minute (signed 16-bit) in bits 16-31, second in bits 8-15, frame in bits
 // 0-7: in memory frame, second, minute, 0, as the drive delivers it.
 using RedbookAddress = DWORD;
@@ -92,3 +94,5 @@ DeviceStatus WINAPI GETCDSECTOR(LONG startSector, WORD count);
 void WINAPI TESTDPMIMEMORY(void);
 
 }  // extern "C"
+
+#pragma GCC visibility pop

@@ -6,6 +6,8 @@
 
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 #pragma pack(push, 1)
 
 // One class of the list: its three functions as far code addresses
@@ -84,3 +86,5 @@ BOOL CALLBACK FCTLVELNUMEDITSTYLEDLGPROC(HWND dialog, UINT message, WPARAM wPara
 BOOL CALLBACK FCTLVELDECOSTYLEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // extern "C"
+
+#pragma GCC visibility pop

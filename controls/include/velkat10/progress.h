@@ -10,6 +10,8 @@
 
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 extern "C" {
 LONG WINAPI INITSLIDER(HWND owner, LPCSTR caption, LPCSTR text);
 WORD WINAPI NEXTSLIDE(LONG done, LONG total);
@@ -38,3 +40,5 @@ std::shared_ptr<ProgressReporter> SetProgressReporter(std::shared_ptr<ProgressRe
 void RequestProgressStop();
 
 }  // namespace velkat10
+
+#pragma GCC visibility pop

@@ -7,8 +7,12 @@
 
 #include "velkat10/progress.h"
 
+#pragma GCC visibility push(default)
+
 namespace velkat10 {
 
 std::shared_ptr<ProgressReporter> ProgressWindowReporter();
 
 }  // namespace velkat10
+
+#pragma GCC visibility pop

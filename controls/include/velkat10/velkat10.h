@@ -10,6 +10,8 @@
 // The style bits of the four control classes.
 #include "velkat10/velstyle.h"
 
+#pragma GCC visibility push(default)
+
 // Library-wide relief colours.
 constexpr COLORREF VELKAT_FACE = RGB(192, 192, 192);
 constexpr COLORREF VELKAT_LIGHT = RGB(255, 255, 255);
@@ -21,6 +23,8 @@ constexpr int SLIDER_CHILD_ID = 983;
 extern "C" {
 
 // ---- Library frame and messages ----
+// Start-up and exit, found by name when the library is loaded and freed.
+int WINAPI LibMain(HINSTANCE instance, WORD dataSegment, WORD heapSize, LPSTR commandLine);
 int WINAPI WEP(int code);
 BOOL WINAPI REGISTERVELALL(HINSTANCE instance);
 BOOL WINAPI REGISTERVELBUT(HINSTANCE instance);
@@ -83,3 +87,5 @@ LPCSTR WINAPI GETLONGVAL(LPCSTR text, LONG FAR* value);
 LPCSTR WINAPI GETBLANKSEPTOKEN(LPCSTR text, LPSTR token);
 
 }  // extern "C"
+
+#pragma GCC visibility pop

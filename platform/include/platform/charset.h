@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#pragma GCC visibility push(default)
+
 namespace platform::charset {
 
 // 0x80..0x9F of Windows-1252; the rest of the set is Latin-1.
@@ -107,3 +109,5 @@ inline bool IsUtf8BeyondAscii(std::string_view text) {
 }
 
 }  // namespace platform::charset
+
+#pragma GCC visibility pop

@@ -14,6 +14,8 @@
 
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 using LPOFNHOOKPROC = UINT(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 
 struct OPENFILENAME {
@@ -148,3 +150,5 @@ class ScriptedFileDialogPresenter : public FileDialogPresenter {
 };
 
 }  // namespace platform
+
+#pragma GCC visibility pop

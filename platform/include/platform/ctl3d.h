@@ -6,6 +6,8 @@
 
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 // Ctl3dSubclassDlg: which controls take the look. The window layer gives
 // a dialog the look as a whole, so any nonzero set means all of them.
 constexpr WORD CTL3D_BUTTONS = 0x0001;
@@ -35,3 +37,5 @@ BOOL WINAPI Ctl3dColorChange();
 // For a dialog procedure that answers WM_CTLCOLOR itself: the look's
 // colours for the control, or 0 for edit and list boxes (white as ever).
 HBRUSH WINAPI Ctl3dCtlColorEx(UINT message, WPARAM wParam, LPARAM lParam);
+
+#pragma GCC visibility pop

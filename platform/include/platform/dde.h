@@ -13,6 +13,8 @@
 
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 #ifndef W16_API
 #define W16_API __attribute__((visibility("default")))
 #endif
@@ -85,3 +87,5 @@ W16_API std::vector<std::string> GroupFiles(std::string_view group);
 W16_API HWND ProgramGroupServer();
 
 }  // namespace platform::dde
+
+#pragma GCC visibility pop

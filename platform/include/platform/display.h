@@ -21,6 +21,8 @@
 #include "platform/vkeys.h"
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 namespace platform {
 
 enum class MouseButton : uint8_t { None, Left, Right, Middle };
@@ -246,3 +248,5 @@ bool WritePng(const Surface& surface, const std::string& path);
 bool ReadPng(const std::string& path, Surface& surface);
 
 }  // namespace platform
+
+#pragma GCC visibility pop

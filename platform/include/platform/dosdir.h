@@ -12,6 +12,8 @@
 
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 // "C:\WINDOWS" and "C:\WINDOWS\SYSTEM". Returns the length, or the size
 // needed (with the terminating zero) when the buffer is too small.
 UINT WINAPI GetWindowsDirectory(LPSTR buffer, UINT size);
@@ -134,3 +136,5 @@ std::string FullDosPath(const char* path);
 std::optional<std::string> DosPathFromHost(const std::string& hostPath);
 
 }  // namespace platform
+
+#pragma GCC visibility pop

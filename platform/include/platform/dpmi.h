@@ -12,6 +12,8 @@
 
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 // The real-mode call structure of interrupt 31h function 0300h: 50 bytes.
 #pragma pack(push, 1)
 struct RealModeCallBlock {
@@ -99,3 +101,5 @@ RealModeHandler HookInterrupt(BYTE interrupt, RealModeHandler handler);
 
 }  // namespace dpmi
 }  // namespace platform
+
+#pragma GCC visibility pop

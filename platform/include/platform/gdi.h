@@ -8,6 +8,8 @@
 
 // ---- Objects ---------------------------------------------------------------
 
+#pragma GCC visibility push(default)
+
 constexpr int WHITE_BRUSH = 0;
 constexpr int LTGRAY_BRUSH = 1;
 constexpr int GRAY_BRUSH = 2;
@@ -476,3 +478,5 @@ int DrawText(HDC dc, LPCSTR text, int count, RECT* rect, UINT format);
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL background);
 UINT RealizePalette(HDC dc);
 COLORREF GetNearestColor(HDC dc, COLORREF color);
+
+#pragma GCC visibility pop

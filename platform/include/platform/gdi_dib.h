@@ -9,6 +9,8 @@
 #include "platform/surface.h"
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 namespace platform {
 
 // Decodes a packed DIB with core or info header at 1, 4, 8, 16, 24 or 32
@@ -22,3 +24,5 @@ bool DecodePackedDib(std::span<const uint8_t> packed, Surface& out, bool* monoch
 HBITMAP CreateBitmapFromPackedDib(std::span<const uint8_t> packed);
 
 }  // namespace platform
+
+#pragma GCC visibility pop

@@ -6,6 +6,8 @@
 
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 namespace platform {
 
 // The family the font is drawn with (e.g. "Liberation Sans" for "Arial"),
@@ -13,3 +15,5 @@ namespace platform {
 std::string ResolvedFontFamily(HFONT font);
 
 }  // namespace platform
+
+#pragma GCC visibility pop

@@ -7,6 +7,8 @@
 #include "platform/surface.h"
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 namespace platform {
 
 // A DC drawing into `surface` with logical (0,0) at `origin` (surface
@@ -44,3 +46,5 @@ int LiveGdiObjectCount();
 void FailNextBitmaps(int count);
 
 }  // namespace platform
+
+#pragma GCC visibility pop

@@ -10,6 +10,8 @@
 
 // ---- Global and local memory ------------------------------------------------
 
+#pragma GCC visibility push(default)
+
 constexpr UINT GMEM_FIXED = 0x0000;
 constexpr UINT GMEM_MOVEABLE = 0x0002;
 constexpr UINT GMEM_NOCOMPACT = 0x0010;
@@ -145,3 +147,5 @@ void FailNextAllocations(int count);
 #include "platform/module.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
+
+#pragma GCC visibility pop

@@ -14,6 +14,8 @@
 
 #include "platform/kernel.h"
 
+#pragma GCC visibility push(default)
+
 #ifndef W16_API
 #define W16_API __attribute__((visibility("default")))
 #endif
@@ -58,3 +60,5 @@ W16_API std::vector<uint8_t> Compress(std::span<const uint8_t> data, char lastCh
 W16_API std::optional<std::vector<uint8_t>> Expand(std::span<const uint8_t> file, int* error = nullptr);
 
 }  // namespace platform::lz
+
+#pragma GCC visibility pop

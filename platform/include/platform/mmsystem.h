@@ -8,6 +8,8 @@
 
 // ---- Common -----------------------------------------------------------------------------------
 
+#pragma GCC visibility push(default)
+
 using MMRESULT = UINT;
 using HPSTR = char*;  // "huge" pointer: flat on this host
 
@@ -262,3 +264,5 @@ enum class Output { Settings, Sdl, Null };
 void ChooseOutput(Output output);
 
 }  // namespace platform::wave
+
+#pragma GCC visibility pop

@@ -11,6 +11,8 @@
 
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 // LoadLibrary returns values below this for errors.
 constexpr HINSTANCE HINSTANCE_ERROR = 32;
 // LoadLibrary error codes the layer gives.
@@ -183,3 +185,5 @@ std::string ProgramDataFolder();
 void* HostPluginEntry(const char* file, const char* entry, std::string* whyNot = nullptr);
 
 }  // namespace platform
+
+#pragma GCC visibility pop

@@ -17,6 +17,8 @@
 
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 namespace platform::mscdex {
 
 // ---- Choosing the source ----------------------------------------------------
@@ -124,3 +126,5 @@ RequestObserver SetRequestObserver(RequestObserver observer);
 void InstallDriver();
 
 }  // namespace platform::mscdex
+
+#pragma GCC visibility pop

@@ -11,6 +11,8 @@
 
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 constexpr UINT MB_OK = 0x0000;
 constexpr UINT MB_OKCANCEL = 0x0001;
 constexpr UINT MB_ABORTRETRYIGNORE = 0x0002;
@@ -100,3 +102,5 @@ class ScriptedMessageBoxPresenter : public MessageBoxPresenter {
 };
 
 }  // namespace platform
+
+#pragma GCC visibility pop

@@ -19,6 +19,8 @@
 
 #include "platform/display.h"
 
+#pragma GCC visibility push(default)
+
 namespace platform {
 
 struct DriveMapping {
@@ -59,3 +61,5 @@ void ApplyDriveMap(const PlatformSettings& settings);
 const PlatformSettings& CurrentPlatformSettings();
 
 }  // namespace platform
+
+#pragma GCC visibility pop

@@ -7,6 +7,8 @@
 
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 // The key's value read as a decimal integer (a leading '-' allowed) and
 // kept to 16 bits as the original did, so that a value written from a
 // sign-extended 16-bit field reads back as that field; `defaultValue` when
@@ -30,3 +32,5 @@ BOOL WINAPI WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, 
 UINT WINAPI GetProfileInt(LPCSTR section, LPCSTR key, int defaultValue);
 int WINAPI GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size);
 BOOL WINAPI WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
+
+#pragma GCC visibility pop

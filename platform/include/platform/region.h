@@ -8,6 +8,8 @@
 
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 namespace platform {
 
 class Region {
@@ -75,3 +77,5 @@ int GetRgnBox(HRGN rgn, RECT* rect);
 BOOL PtInRegion(HRGN rgn, int x, int y);
 BOOL RectInRegion(HRGN rgn, const RECT* rect);
 BOOL EqualRgn(HRGN a, HRGN b);
+
+#pragma GCC visibility pop

@@ -15,6 +15,8 @@
 
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 namespace platform {
 
 class FileReplacement {
@@ -78,3 +80,5 @@ HFILE CreateReplacement(LPCSTR path);
 HFILE AbandonReplacement(HFILE file);
 
 }  // namespace platform
+
+#pragma GCC visibility pop

@@ -15,6 +15,8 @@
 
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 // Same definition as user.h's, so either header may come first.
 #ifndef MAKEINTRESOURCE
 #define MAKEINTRESOURCE(i) (reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(static_cast<WORD>(i))))
@@ -207,3 +209,5 @@ std::optional<IconImage> ParseIconImage(std::span<const uint8_t> bytes, bool cur
 std::optional<IconImage> LoadIconImage(HINSTANCE instance, LPCSTR name, bool cursor, int size = 32);
 
 }  // namespace platform::rc
+
+#pragma GCC visibility pop

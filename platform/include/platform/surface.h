@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#pragma GCC visibility push(default)
+
 namespace platform {
 
 struct Surface {
@@ -24,3 +26,5 @@ struct Surface {
 };
 
 }  // namespace platform
+
+#pragma GCC visibility pop

@@ -14,6 +14,8 @@
 #include "platform/vkeys.h"
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 // Window longs carry host pointers (GWL_WNDPROC), so they are pointer-sized.
 using LONG_PTR = intptr_t;
 
@@ -296,3 +298,5 @@ BOOL WINAPI DrawIcon(HDC dc, int x, int y, HICON icon);
 HBITMAP WINAPI LoadBitmap(HINSTANCE instance, LPCSTR name);
 
 #include "platform/user_layer.h"
+
+#pragma GCC visibility pop

@@ -11,6 +11,8 @@
 
 // ---- Buttons -----------------------------------------------------------------------
 
+#pragma GCC visibility push(default)
+
 constexpr DWORD BS_PUSHBUTTON = 0x00;
 constexpr DWORD BS_DEFPUSHBUTTON = 0x01;
 constexpr DWORD BS_CHECKBOX = 0x02;
@@ -340,3 +342,5 @@ void SetThreeDDialog(HWND dialog, bool on);
 bool HasThreeDLook(HWND window);
 
 }  // namespace platform
+
+#pragma GCC visibility pop

@@ -12,6 +12,8 @@
 
 // ---- Styles, messages, codes ---------------------------------------------------------
 
+#pragma GCC visibility push(default)
+
 constexpr DWORD DS_ABSALIGN = 0x01;
 constexpr DWORD DS_SYSMODAL = 0x02;
 constexpr DWORD DS_LOCALEDIT = 0x20;
@@ -137,3 +139,5 @@ class DialogMessageBoxPresenter : public MessageBoxPresenter {
 std::shared_ptr<MessageBoxPresenter> UseDialogMessageBoxes();
 
 }  // namespace platform
+
+#pragma GCC visibility pop

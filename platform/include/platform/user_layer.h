@@ -6,6 +6,8 @@
 
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 namespace platform {
 
 // Destroys every window, menu, accelerator table, cursor, icon, class,
@@ -51,3 +53,5 @@ void AddBroadcastHook(BroadcastHook hook);
 void RunAsOtherTask(HWND window);
 
 }  // namespace platform
+
+#pragma GCC visibility pop

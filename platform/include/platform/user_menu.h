@@ -4,6 +4,8 @@
 
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 constexpr UINT MF_INSERT = 0x0000;
 constexpr UINT MF_CHANGE = 0x0080;
 constexpr UINT MF_APPEND = 0x0100;
@@ -87,3 +89,5 @@ BOOL WINAPI DestroyAcceleratorTable(HACCEL table);
 // Sends WM_COMMAND (lParam high word 1) for the first entry in table order
 // that matches a key-down or character message; TRUE when one matched.
 int WINAPI TranslateAccelerator(HWND window, HACCEL table, MSG* msg);
+
+#pragma GCC visibility pop

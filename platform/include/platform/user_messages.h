@@ -6,6 +6,8 @@
 
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 #define MORVELO_MESSAGE(name, value) constexpr UINT name = value;
 #include "platform/user_msgtable.h"
 #undef MORVELO_MESSAGE
@@ -24,3 +26,5 @@ namespace platform {
 std::string MessageName(UINT message);
 
 }  // namespace platform
+
+#pragma GCC visibility pop

@@ -7,6 +7,8 @@
 
 // ---- Window styles -------------------------------------------------------------
 
+#pragma GCC visibility push(default)
+
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
 constexpr DWORD WS_POPUP = 0x80000000;
 constexpr DWORD WS_CHILD = 0x40000000;
@@ -274,3 +276,5 @@ constexpr int COLOR_BTNTEXT = 18;
 constexpr int COLOR_INACTIVECAPTIONTEXT = 19;
 constexpr int COLOR_BTNHIGHLIGHT = 20;
 constexpr int COLOR_ENDCOLORS = COLOR_BTNHIGHLIGHT;
+
+#pragma GCC visibility pop

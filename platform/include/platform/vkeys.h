@@ -8,6 +8,8 @@
 
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 #define MORVELO_VIRTUAL_KEYS(X)                                                                        \
   X(VK_LBUTTON, 0x01) X(VK_RBUTTON, 0x02) X(VK_CANCEL, 0x03) X(VK_MBUTTON, 0x04) X(VK_BACK, 0x08)      \
   X(VK_TAB, 0x09) X(VK_CLEAR, 0x0C) X(VK_RETURN, 0x0D) X(VK_SHIFT, 0x10) X(VK_CONTROL, 0x11)          \
@@ -72,3 +74,5 @@ constexpr UINT VirtualKeyFromName(std::string_view name) {
 }
 
 }  // namespace platform
+
+#pragma GCC visibility pop

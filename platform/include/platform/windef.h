@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#pragma GCC visibility push(default)
+
 // Calling-convention and pointer-size words of the original API: they carry
 // no meaning on a flat host, but the programs keep writing them.
 #define FAR
@@ -135,3 +137,5 @@ using LPMSG = MSG*;
 // Longest path the layer hands out or accepts in its fixed buffers. Host
 // file names are kept whole, so this is the host's usual limit, not 8.3.
 constexpr int MAX_PATH = 260;
+
+#pragma GCC visibility pop

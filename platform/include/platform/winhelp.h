@@ -10,6 +10,8 @@
 
 #include "platform/windef.h"
 
+#pragma GCC visibility push(default)
+
 constexpr UINT HELP_CONTEXT = 0x0001;
 constexpr UINT HELP_QUIT = 0x0002;
 constexpr UINT HELP_CONTENTS = 0x0003;
@@ -48,3 +50,5 @@ HWND ViewerWindow();
 std::string ViewerTopic();
 
 }  // namespace platform::help
+
+#pragma GCC visibility pop

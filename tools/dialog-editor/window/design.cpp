@@ -3,8 +3,6 @@
 // selection marked around the selected control. The controls never see
 // the mouse or the keys: the editor takes them to select, place, move,
 // size, delete and edit controls.
-#include <strings.h>
-
 #include <cstdio>
 #include <map>
 
@@ -121,9 +119,8 @@ int ControlOf(const Editor& e, HWND window) {
   while (window && GetParent(window) != e.design) window = GetParent(window);
   if (!window) return -1;
   const int index = GetDlgCtrlID(window) - kPreviewIdBase;
-  return index >= 0 && e.current >= 0 && index < static_cast<int>(e.document.dialogs[static_cast<size_t>(e.current)].controls.size())
-             ? index
-             : -1;
+  if (e.current < 0 || index < 0) return -1;
+  return index < static_cast<int>(e.document.dialogs[static_cast<size_t>(e.current)].controls.size()) ? index : -1;
 }
 
 // The controls of the shown dialog are the editor's: it takes their mouse
