@@ -67,9 +67,10 @@ W16_API MenuFolders DefaultMenuFolders();
 // Tests point the service elsewhere; an empty field goes back to the default.
 W16_API void SetMenuFolders(const MenuFolders& folders);
 
-// A value quoted by the desktop-entry rules: a string (\s \n \t \r \\), and
-// for Exec each argument quoted when it holds a reserved character, with
-// % doubled. Texts are Windows-1252 and come out as UTF-8.
+// Values quoted by the desktop-entry rules. DesktopString: a string value
+// (\s \n \t \r \\), from the programs' Windows-1252 to UTF-8. DesktopExec:
+// host arguments (UTF-8 already), each quoted when it holds a reserved
+// character, % doubled, and the line escaped once more as a string.
 W16_API std::string DesktopString(std::string_view text);
 W16_API std::string DesktopExec(const std::vector<std::string>& argv);
 
