@@ -16,7 +16,9 @@
 #include "wave/slowed_playback.h"
 
 void RaiseRunningCopy(void) {
-  const HWND running = FindWindow(kMainClass, nullptr);
+  HWND running = FindWindow(kMainClass, nullptr);
+  // A copy still at its splash has only the about box to show.
+  if (!running) running = FindWindow(nullptr, "About Morvelo");
   if (running) SetWindowPos(running, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 

@@ -101,9 +101,14 @@ ended_as_session() {
 
 start_xvfb
 
-# SIGTERM during the splash.
+# A second start during the splash, then SIGTERM during the splash.
 start_program
 title_is '^About Morvelo$'
+(cd "$run" && MORVELO_ROOT="$root" timeout 10 "$bin/morvelo") >"$work/second.log" 2>&1
+status=$?
+[ "$status" = 0 ] || fail "the second copy during the splash ended with $status"
+grep -qx 'morvelo: already running; its window was brought to the front' "$work/second.log" ||
+  fail "the second copy during the splash said: $(cat "$work/second.log")"
 kill -TERM "$program"
 ended_as_session "SIGTERM during the splash"
 
