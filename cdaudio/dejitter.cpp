@@ -6,7 +6,7 @@
 namespace trakdisc {
 namespace {
 
-constexpr int kLastShift = kRawFrameBytes - 4;  // 587 sample pairs
+constexpr int kLastShift = kFrameBytes - 4;  // 587 sample pairs
 
 bool Same(const BYTE* a, const BYTE* b, size_t length) { return std::memcmp(a, b, length) == 0; }
 

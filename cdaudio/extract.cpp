@@ -8,6 +8,7 @@
 
 #include "platform/kernel.h"
 #include "platform/msgbox.h"
+#include "platform/mscdex_request.h"
 #include "platform/replace_file.h"
 #include "platform/user.h"
 #include "trakdisc/dejitter.h"
@@ -17,14 +18,13 @@
 #include "trakdisc/sampleconv.h"
 
 using namespace trakdisc;
+namespace request = platform::mscdex::request;
 
 namespace {
 
 constexpr WORD kDefaultFramesPerRead = 25;
 constexpr WORD kFewestFramesPerRead = 2;
 constexpr DWORD kBufferSlack = 16;
-constexpr DWORD kReadLongRequestSize = 27;
-constexpr BYTE kReadLong = 128;
 constexpr UINT kErrorPrompt = MB_SYSTEMMODAL | MB_ICONQUESTION | MB_ABORTRETRYIGNORE;
 
 WORD framesPerRead = kDefaultFramesPerRead;
@@ -35,7 +35,7 @@ RiffWaveHeader headerRecord;
 DosBlock extractionBuffer;
 DosBlock requestBlock;
 
-DWORD BufferBytes(WORD frames) { return static_cast<DWORD>(frames) * kRawFrameBytes + kBufferSlack; }
+DWORD BufferBytes(WORD frames) { return static_cast<DWORD>(frames) * kFrameBytes + kBufferSlack; }
 
 void Beep() { MessageBeep(0); }
 
@@ -49,7 +49,7 @@ bool AllocateExtractionBuffer(HWND owner) {
   for (WORD d = framesPerRead; d >= 3; --d) {
     if (!AllocateDosBlock(BufferBytes(d), extractionBuffer)) continue;
     char text[80];
-    wsprintf(text, "Allocated memory with %ld bytes = %d frames", static_cast<LONG>(d) * kRawFrameBytes, d);
+    wsprintf(text, "Allocated memory with %ld bytes = %d frames", static_cast<LONG>(d) * kFrameBytes, d);
     MessageBox(owner, text, "Info", MB_ICONINFORMATION);
     framesPerRead = d - 1;
     return true;
@@ -61,7 +61,7 @@ bool AllocateExtractionBuffer(HWND owner) {
 
 // The overlap search as the copy runs it: a failed search says so.
 LONG SearchOverlap(WORD frames) {
-  const LONG h = FindOverlapOffset(std::span<const BYTE>(extractionBuffer.bytes, (frames + 1) * kRawFrameBytes),
+  const LONG h = FindOverlapOffset(std::span<const BYTE>(extractionBuffer.bytes, (frames + 1) * kFrameBytes),
                                    std::span<const BYTE, kOverlapBytes>(overlapReference));
   if (h != DEJITTER_NOT_FOUND) return h;
   Beep();
@@ -133,12 +133,12 @@ bool CopyBlocks(HWND owner, const CdDumpParams& params, const ProgressCalls& pro
   const BYTE FAR* buffer = extractionBuffer.bytes;
 
   if (!ReadUntilAccepted(owner, start, n + 1, "1) Error reading sector", true)) return false;
-  if (!out.WriteHeader() || !out.WriteConverted(buffer, static_cast<LONG>(n) * kRawFrameBytes)) {
+  if (!out.WriteHeader() || !out.WriteConverted(buffer, static_cast<LONG>(n) * kFrameBytes)) {
     writeFailed = true;
     return true;
   }
   LONG sector = start + n - 1;
-  std::memcpy(overlapReference, buffer + (n - 1) * kRawFrameBytes, kOverlapBytes);
+  std::memcpy(overlapReference, buffer + (n - 1) * kFrameBytes, kOverlapBytes);
 
   while (sector < end) {
     int retries = 0;
@@ -165,11 +165,11 @@ bool CopyBlocks(HWND owner, const CdDumpParams& params, const ProgressCalls& pro
       }
     }
     if (aborted) break;
-    if (!out.WriteConverted(buffer + h + kRawFrameBytes, static_cast<LONG>(n) * kRawFrameBytes - kRawFrameBytes - h)) {
+    if (!out.WriteConverted(buffer + h + kFrameBytes, static_cast<LONG>(n) * kFrameBytes - kFrameBytes - h)) {
       writeFailed = true;
       break;
     }
-    std::memcpy(overlapReference, buffer + (n - 1) * kRawFrameBytes, kOverlapBytes);
+    std::memcpy(overlapReference, buffer + (n - 1) * kFrameBytes, kOverlapBytes);
     sector += n - 1;
   }
   return true;
@@ -192,27 +192,27 @@ DeviceStatus WINAPI GETCDSECTOR(LONG startSector, WORD count) {
   // Only a running dump has the blocks to read into.
   if (!requestBlock.selector || !extractionBuffer.selector) return CDSTATUS_ERROR | CDSTATUS_DONE | 12;
   BYTE FAR* r = requestBlock.bytes;
-  r[0] = 13;
-  r[2] = kReadLong;
-  r[13] = 0;  // HSG
-  PutWord(r + 14, 0);
-  PutWord(r + 16, extractionBuffer.segment);
-  PutWord(r + 18, count);
-  PutDword(r + 20, static_cast<DWORD>(startSector));
-  r[24] = 1;  // raw: 2352 bytes a sector
+  r[request::kLengthAt] = request::kCommonLength;
+  r[request::kCommandAt] = request::kReadLong;
+  r[request::kModeAt] = request::kHsg;
+  PutWord(r + request::kTransferOffsetAt, 0);
+  PutWord(r + request::kTransferSegmentAt, extractionBuffer.segment);
+  PutWord(r + request::kTransferCountAt, count);
+  PutDword(r + request::kStartSectorAt, static_cast<DWORD>(startSector));
+  r[request::kReadModeAt] = request::kRaw;
   return SendDeviceRequest(requestBlock);
 }
 
 void WINAPI DUMPCDAUDIOSECTORS(HWND owner, CdDumpParams FAR* params) {
   if (!AllocateExtractionBuffer(owner)) return;
-  if (!AllocateDosBlock(kReadLongRequestSize, requestBlock)) {
+  if (!AllocateDosBlock(request::kReadLongLength, requestBlock)) {
     FreeDosBlock(extractionBuffer);
     Beep();
     MessageBox(owner, "Could not allocate memory for BL", "Error", MB_ICONINFORMATION);
     return;
   }
   const HCURSOR previousCursor = SetCursor(LoadCursor(0, IDC_WAIT));
-  std::memset(extractionBuffer.bytes, 0, static_cast<size_t>(framesPerRead) * kRawFrameBytes);
+  std::memset(extractionBuffer.bytes, 0, static_cast<size_t>(framesPerRead) * kFrameBytes);
 
   // Refuse before reading anything when the file cannot be made, so no
   // drive time is spent on a copy that has nowhere to go.
@@ -250,7 +250,7 @@ void WINAPI DUMPCDAUDIOSECTORS(HWND owner, CdDumpParams FAR* params) {
 }
 
 void WINAPI TESTDPMIMEMORY(void) {
-  const DWORD block = GlobalDosAlloc(4 * kRawFrameBytes);
+  const DWORD block = GlobalDosAlloc(4 * kFrameBytes);
   if (block == 0) {
     MessageBox(GetFocus(), "No free DPMI-memory!\nWill be impossible to save CD-Audio.\nLook forward for new versions.", "Info",
                MB_ICONINFORMATION);

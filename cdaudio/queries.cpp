@@ -3,22 +3,19 @@
 #include <cstring>
 
 #include "platform/msgbox.h"
+#include "platform/mscdex_request.h"
 #include "trakdisc/requests.h"
 
 using namespace trakdisc;
+using namespace platform::mscdex::request;
 
 namespace {
 
-constexpr BYTE kIoctlInput = 3;
-constexpr BYTE kDeviceOpen = 13;
-constexpr BYTE kDeviceClose = 14;
-constexpr BYTE kPlayAudio = 132;
-constexpr BYTE kStopAudio = 133;
-
+// The IOCTL header with room for a head-location control block behind it.
 constexpr DWORD kIoctlRequestSize = 33;
-constexpr DWORD kShortRequestSize = 22;
-// The head-location control block sits in the request block itself.
-constexpr WORD kInlineControlOffset = 26;
+// The head-location control block sits in the request block itself, right
+// after the IOCTL header.
+constexpr WORD kInlineControlOffset = kIoctlLength;
 
 WORD doorToggle = 0;
 DosBlock keptRequest;
@@ -32,14 +29,14 @@ DeviceStatus NoMemory(UINT type) {
 
 // Every request carries 13 in its length byte, however long it is.
 void FillIoctlInput(BYTE FAR* request, WORD controlOffset, WORD controlSegment, WORD controlSize) {
-  request[0] = 13;
-  request[2] = kIoctlInput;
-  request[13] = 0;
-  PutWord(request + 14, controlOffset);
-  PutWord(request + 16, controlSegment);
-  PutWord(request + 18, controlSize);
-  PutWord(request + 20, 0);
-  PutDword(request + 22, 0);
+  request[kLengthAt] = kCommonLength;
+  request[kCommandAt] = kIoctlInput;
+  request[kModeAt] = 0;
+  PutWord(request + kTransferOffsetAt, controlOffset);
+  PutWord(request + kTransferSegmentAt, controlSegment);
+  PutWord(request + kTransferCountAt, controlSize);
+  PutWord(request + kStartSectorAt, 0);
+  PutDword(request + kIoctlVolumeIdAt, 0);
 }
 
 // IOCTL INPUT with its own control block of `size` bytes: `control` holds
@@ -67,9 +64,9 @@ DeviceStatus IoctlInput(BYTE* control, WORD size, WORD inputs) {
 template <typename Fill>
 DeviceStatus ShortRequest(BYTE command, Fill fill) {
   DosBlock request;
-  if (!AllocateDosBlock(kShortRequestSize, request)) return NoMemory(MB_ICONINFORMATION);
-  request.bytes[0] = 13;
-  request.bytes[2] = command;
+  if (!AllocateDosBlock(kPlayLength, request)) return NoMemory(MB_ICONINFORMATION);
+  request.bytes[kLengthAt] = kCommonLength;
+  request.bytes[kCommandAt] = command;
   fill(request.bytes);
   const DeviceStatus status = SendDeviceRequest(request);
   FreeDosBlock(request);
@@ -94,14 +91,14 @@ WORD WINAPI GETCDDRVLETTER(WORD FAR* count, WORD FAR* firstDrive) {
 WORD WINAPI GETCDSTATUS(void) { return 1; }
 
 DeviceStatus WINAPI STOPCD(void) {
-  return ShortRequest(kStopAudio, [](BYTE FAR* r) { r[13] = 0; });
+  return ShortRequest(kStopAudio, [](BYTE FAR* r) { r[kModeAt] = kHsg; });
 }
 
 DeviceStatus WINAPI PLAYCD(LONG startSector, LONG sectorCount) {
   return ShortRequest(kPlayAudio, [&](BYTE FAR* r) {
-    r[13] = 0;  // HSG sector numbers
-    PutDword(r + 14, static_cast<DWORD>(startSector));
-    PutDword(r + 18, static_cast<DWORD>(sectorCount));
+    r[kModeAt] = kHsg;
+    PutDword(r + kPlayStartAt, static_cast<DWORD>(startSector));
+    PutDword(r + kPlayCountAt, static_cast<DWORD>(sectorCount));
   });
 }
 
@@ -124,7 +121,7 @@ void WINAPI CLOSETRAY(void) {}
 void WINAPI OPENTRAY(void) {}
 
 DeviceStatus WINAPI GETAUDIODISKINFO(INT16 FAR* firstTrack, INT16 FAR* lastTrack, RedbookAddress FAR* leadOut) {
-  BYTE control[7] = {10};
+  BYTE control[kDiskInfoBytes] = {kDiskInfo};
   const DeviceStatus status = IoctlInput(control, sizeof control, 1);
   if (!LastRequestSent()) return status;
   *firstTrack = WidenSigned(control[1]);
@@ -134,7 +131,7 @@ DeviceStatus WINAPI GETAUDIODISKINFO(INT16 FAR* firstTrack, INT16 FAR* lastTrack
 }
 
 DeviceStatus WINAPI GETAUDIOTRACKINFO(INT16 track, RedbookAddress FAR* start, INT16 FAR* trackControl) {
-  BYTE control[7] = {11, LOBYTE(track)};
+  BYTE control[kTrackInfoBytes] = {kTrackInfo, LOBYTE(track)};
   const DeviceStatus status = IoctlInput(control, sizeof control, 2);
   if (!LastRequestSent()) return status;
   *start = GetDword(control + 2);
@@ -143,7 +140,7 @@ DeviceStatus WINAPI GETAUDIOTRACKINFO(INT16 track, RedbookAddress FAR* start, IN
 }
 
 DeviceStatus WINAPI GETVOLSIZE(DWORD FAR* size) {
-  BYTE control[5] = {8};
+  BYTE control[kVolumeSizeBytes] = {kVolumeSize};
   const DeviceStatus status = IoctlInput(control, sizeof control, 1);
   if (!LastRequestSent()) return status;
   *size = GetDword(control + 1);
@@ -154,9 +151,9 @@ DeviceStatus WINAPI GETAUDIOHEADPOS(LONG FAR* sector) {
   DosBlock request;
   if (!AllocateDosBlock(kIoctlRequestSize, request)) return NoMemory(MB_SYSTEMMODAL | MB_ICONSTOP);
   BYTE FAR* r = request.bytes;
-  FillIoctlInput(r, kInlineControlOffset, request.segment, 6);
-  r[kInlineControlOffset] = 1;      // return location of head
-  r[kInlineControlOffset + 1] = 0;  // HSG
+  FillIoctlInput(r, kInlineControlOffset, request.segment, kHeadLocationBytes);
+  r[kInlineControlOffset] = kHeadLocation;
+  r[kInlineControlOffset + 1] = kHsg;
   const DeviceStatus status = SendDeviceRequest(request);
   *sector = (status & CDSTATUS_ERROR) ? (status & 255) : static_cast<LONG>(GetDword(r + kInlineControlOffset + 2));
   FreeDosBlock(request);
@@ -166,15 +163,15 @@ DeviceStatus WINAPI GETAUDIOHEADPOS(LONG FAR* sector) {
 
 DeviceStatus WINAPI GET2AUDIOHEADPOS(LONG FAR* sector) {
   if (!keptRequest.selector) {
-    if (!AllocateDosBlock(kIoctlRequestSize, keptRequest) || !AllocateDosBlock(6, keptControl)) {
+    if (!AllocateDosBlock(kIoctlRequestSize, keptRequest) || !AllocateDosBlock(kHeadLocationBytes, keptControl)) {
       FreeDosBlock(keptRequest);
       FreeDosBlock(keptControl);
       return NoMemory(MB_SYSTEMMODAL | MB_ICONSTOP);
     }
-    keptControl.bytes[1] = 0;  // HSG, once for the life of the blocks
+    keptControl.bytes[1] = kHsg;  // once for the life of the blocks
   }
-  FillIoctlInput(keptRequest.bytes, 0, keptControl.segment, 6);
-  keptControl.bytes[0] = 1;
+  FillIoctlInput(keptRequest.bytes, 0, keptControl.segment, kHeadLocationBytes);
+  keptControl.bytes[0] = kHeadLocation;
   const DeviceStatus status = SendDeviceRequest(keptRequest);
   *sector = (status & CDSTATUS_ERROR) ? 0 : static_cast<LONG>(GetDword(keptControl.bytes + 2));
   NoteRequestSent(true);

@@ -2,6 +2,7 @@
 // requests to the CD driver through interrupt 2Fh.
 #include "platform/kernel.h"
 #include "platform/msgbox.h"
+#include "platform/mscdex_request.h"
 #include "trakdisc/requests.h"
 
 namespace {
@@ -54,7 +55,7 @@ DeviceStatus SendDeviceRequest(const DosBlock& request) {
   realModeCallBlock.ebx = 0;
   realModeCallBlock.es = request.segment;
   SimulateRealModeInterrupt(kMultiplexInterrupt, realModeCallBlock);
-  return GetWord(request.bytes + 3);
+  return GetWord(request.bytes + platform::mscdex::request::kStatusAt);
 }
 
 LPCSTR DeviceErrorText(BYTE code) {

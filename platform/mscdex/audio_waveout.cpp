@@ -6,6 +6,7 @@
 
 #include "platform/mmsystem.h"
 #include "platform/mscdex.h"
+#include "platform/mscdex_request.h"
 #include "platform/user.h"
 
 namespace platform::mscdex {
@@ -14,7 +15,6 @@ namespace {
 constexpr int kFramesPerBlock = 15;  // 0.2 s
 constexpr int kBlocks = 5;           // a second queued ahead
 constexpr UINT kRefillMs = 50;
-constexpr size_t kFrameBytes = 2352;
 
 class WaveOutput final : public AudioOutput, public std::enable_shared_from_this<WaveOutput> {
  public:

@@ -12,11 +12,10 @@
 #include <vector>
 
 #include "platform/mscdex.h"
+#include "platform/mscdex_request.h"
 
 namespace platform::mscdex {
 
-constexpr int32_t kFrameBytes = 2352;
-constexpr int32_t kCookedBytes = 2048;
 constexpr int32_t kPregapFrames = 150;
 
 // Error codes of a device request's status word.

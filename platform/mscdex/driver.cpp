@@ -17,14 +17,7 @@ constexpr WORD kStatusError = 0x8000;
 constexpr WORD kInvalidDrive = 0x000F;
 constexpr DWORD kCarry = 0x0001;
 
-enum Command : BYTE {
-  kIoctlInput = 3,
-  kDeviceOpen = 13,
-  kDeviceClose = 14,
-  kReadLong = 128,
-  kPlayAudio = 132,
-  kStopAudio = 133,
-};
+using namespace request;
 
 WORD Get16(std::span<const BYTE> b, size_t at) { return static_cast<WORD>(b[at] | (b[at + 1] << 8)); }
 DWORD Get32(std::span<const BYTE> b, size_t at) { return Get16(b, at) | (static_cast<DWORD>(Get16(b, at + 2)) << 16); }
@@ -53,14 +46,31 @@ int32_t FromRedBook(DWORD address) {
 size_t HeaderLength(BYTE command) {
   switch (command) {
     case kIoctlInput:
-      return 26;
+      return kIoctlLength;
     case kReadLong:
-      return 27;
+      return kReadLongLength;
     case kPlayAudio:
     case kStopAudio:
-      return 22;
+      return kPlayLength;
     default:
-      return 13;
+      return kCommonLength;
+  }
+}
+
+// The size of an IOCTL INPUT control block by its code; 0 for a code the
+// stand-in does not answer.
+size_t ControlBlockBytes(BYTE code) {
+  switch (code) {
+    case kHeadLocation:
+      return kHeadLocationBytes;
+    case kVolumeSize:
+      return kVolumeSizeBytes;
+    case kDiskInfo:
+      return kDiskInfoBytes;
+    case kTrackInfo:
+      return kTrackInfoBytes;
+    default:
+      return 0;
   }
 }
 
@@ -85,7 +95,7 @@ class Request {
       : state_(state), header_(header), action_(action) {}
 
   DeviceError Answer() {
-    switch (header_[2]) {
+    switch (header_[kCommandAt]) {
       case kIoctlInput:
         return IoctlInput();
       case kReadLong:
@@ -110,29 +120,29 @@ class Request {
   }
 
   DeviceError IoctlInput() {
-    const WORD offset = Get16(header_, 14);
-    const WORD segment = Get16(header_, 16);
-    const WORD length = Get16(header_, 18);
+    const WORD offset = Get16(header_, kTransferOffsetAt);
+    const WORD segment = Get16(header_, kTransferSegmentAt);
+    const WORD length = Get16(header_, kTransferCountAt);
     auto control = dpmi::RealModeBytes(segment, offset, length);
     if (control.empty()) return DeviceError::BadLength;
     const BYTE code = control[0];
-    const size_t needed = code == 1 ? 6 : code == 8 ? 5 : code == 10 || code == 11 ? 7 : 0;
+    const size_t needed = ControlBlockBytes(code);
     if (needed == 0) return DeviceError::UnknownCommand;
     if (control.size() < needed) return DeviceError::BadLength;
     if (const DeviceError error = LoadDisc(); error != DeviceError::None) return error;
     switch (code) {
-      case 1: {
+      case kHeadLocation: {
         const int32_t head = HeadPosition();
-        if (control[1] > 1) return DeviceError::UnknownCommand;
-        Put32(control, 2, control[1] == 1 ? RedBook(head) : static_cast<DWORD>(head));
+        if (control[1] > kRedBook) return DeviceError::UnknownCommand;
+        Put32(control, 2, control[1] == kRedBook ? RedBook(head) : static_cast<DWORD>(head));
         return DeviceError::None;
       }
-      case 8:
+      case kVolumeSize:
         // Counted from the very start of the disc (its two-second pregap
         // included), so the sector of the address it makes is the lead-out.
         Put32(control, 1, static_cast<DWORD>(disc_.leadOut + kPregapFrames));
         return DeviceError::None;
-      case 10:
+      case kDiskInfo:
         control[1] = static_cast<BYTE>(disc_.first);
         control[2] = static_cast<BYTE>(disc_.last);
         Put32(control, 3, RedBook(disc_.leadOut));
@@ -154,15 +164,15 @@ class Request {
   }
 
   DeviceError ReadLong() {
-    const BYTE mode = header_[13];
-    const WORD offset = Get16(header_, 14);
-    const WORD segment = Get16(header_, 16);
-    const WORD count = Get16(header_, 18);
-    const DWORD start = Get32(header_, 20);
-    const BYTE readMode = header_[24];
-    if (mode > 1 || readMode > 1) return DeviceError::UnknownCommand;
-    const int32_t sector = mode == 1 ? FromRedBook(start) : static_cast<int32_t>(start);
-    const DWORD size = readMode == 1 ? kFrameBytes : kCookedBytes;
+    const BYTE mode = header_[kModeAt];
+    const WORD offset = Get16(header_, kTransferOffsetAt);
+    const WORD segment = Get16(header_, kTransferSegmentAt);
+    const WORD count = Get16(header_, kTransferCountAt);
+    const DWORD start = Get32(header_, kStartSectorAt);
+    const BYTE readMode = header_[kReadModeAt];
+    if (mode > kRedBook || readMode > kRaw) return DeviceError::UnknownCommand;
+    const int32_t sector = mode == kRedBook ? FromRedBook(start) : static_cast<int32_t>(start);
+    const DWORD size = readMode == kRaw ? kFrameBytes : kCookedBytes;
     auto target = dpmi::RealModeBytes(segment, offset, count * size);
     if (target.empty() && count > 0) return DeviceError::GeneralFailure;
     if (const DeviceError error = LoadDisc(); error != DeviceError::None) return error;
@@ -170,16 +180,16 @@ class Request {
     StopPlaying();
     if (count == 0) return DeviceError::None;
     if (sector < -kPregapFrames || sector >= disc_.leadOut) return DeviceError::SectorNotFound;
-    if (readMode == 0) return state_.backend->ReadCooked(sector, target);
+    if (readMode == kCooked) return state_.backend->ReadCooked(sector, target);
     return state_.backend->ReadRaw(sector, target);
   }
 
   DeviceError PlayAudio() {
-    const BYTE mode = header_[13];
-    const DWORD start = Get32(header_, 14);
-    const int32_t count = static_cast<int32_t>(Get32(header_, 18));
-    if (mode > 1) return DeviceError::UnknownCommand;
-    const int32_t sector = mode == 1 ? FromRedBook(start) : static_cast<int32_t>(start);
+    const BYTE mode = header_[kModeAt];
+    const DWORD start = Get32(header_, kPlayStartAt);
+    const int32_t count = static_cast<int32_t>(Get32(header_, kPlayCountAt));
+    if (mode > kRedBook) return DeviceError::UnknownCommand;
+    const int32_t sector = mode == kRedBook ? FromRedBook(start) : static_cast<int32_t>(start);
     if (const DeviceError error = LoadDisc(); error != DeviceError::None) return error;
     if (count <= 0) return DeviceError::None;
     if (sector < -kPregapFrames || sector >= disc_.leadOut) return DeviceError::SectorNotFound;
@@ -246,8 +256,9 @@ bool ReadFrames(int32_t sector, std::span<BYTE> out) {
 void Observe(DriverState& state, WORD segment, WORD offset, std::span<const BYTE> header) {
   if (!state.observer) return;
   ReceivedRequest received{segment, offset, {header.begin(), header.end()}, {}};
-  if (header[2] == kIoctlInput && header.size() >= 20) {
-    auto control = dpmi::RealModeBytes(Get16(header, 16), Get16(header, 14), Get16(header, 18));
+  if (header[kCommandAt] == kIoctlInput && header.size() >= kTransferCountAt + 2) {
+    auto control = dpmi::RealModeBytes(Get16(header, kTransferSegmentAt), Get16(header, kTransferOffsetAt),
+                                       Get16(header, kTransferCountAt));
     received.control.assign(control.begin(), control.end());
   }
   state.observer(received);
@@ -259,12 +270,13 @@ void SendDeviceRequest(WORD segment, WORD offset) {
   std::shared_ptr<AudioOutput> output;
   {
     std::lock_guard lock(state.mutex);
-    auto header = dpmi::RealModeBytes(segment, offset, 13);
+    auto header = dpmi::RealModeBytes(segment, offset, kCommonLength);
     if (header.empty()) return;
-    if (auto full = dpmi::RealModeBytes(segment, offset, HeaderLength(header[2])); !full.empty()) header = full;
+    if (auto full = dpmi::RealModeBytes(segment, offset, HeaderLength(header[kCommandAt])); !full.empty())
+      header = full;
     Observe(state, segment, offset, header);
     DeviceError error = DeviceError::None;
-    if (header.size() < HeaderLength(header[2])) {
+    if (header.size() < HeaderLength(header[kCommandAt])) {
       error = DeviceError::BadLength;
     } else {
       error = Request(state, header, action).Answer();
@@ -272,8 +284,8 @@ void SendDeviceRequest(WORD segment, WORD offset) {
     WORD status = kStatusDone;
     if (error != DeviceError::None) status |= kStatusError | static_cast<WORD>(error);
     if (Busy(state)) status |= kStatusBusy;
-    header[1] = 0;  // sub-unit: the stand-in serves one drive
-    Put16(header, 3, status);
+    header[kSubUnitAt] = 0;  // the stand-in serves one drive
+    Put16(header, kStatusAt, status);
     output = state.output;
   }
   if (!output) return;

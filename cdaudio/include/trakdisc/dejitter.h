@@ -11,6 +11,7 @@
 
 #include <span>
 
+#include "platform/mscdex_request.h"
 #include "platform/windef.h"
 
 #pragma GCC visibility push(default)
@@ -18,8 +19,8 @@
 namespace trakdisc {
 
 constexpr LONG DEJITTER_NOT_FOUND = 9999;
-constexpr int kRawFrameBytes = 2352;
-constexpr int kOverlapBytes = 2 * kRawFrameBytes;
+using platform::mscdex::kFrameBytes;
+constexpr int kOverlapBytes = 2 * kFrameBytes;
 constexpr int kProbeBytes = 588;
 
 // Byte offset h of the reference in `buffer` (negative: the buffer starts
