@@ -59,6 +59,11 @@ constexpr char kUsage[] =
     "                          (default abort)\n";
 
 constexpr long kLongestOffset = 588 * 75;
+// The sectors --start and --end may name: from the start of the two-second
+// pregap to 99 minutes of 4500 sectors (75 a second), the longest a disc
+// can address.
+constexpr long kFirstSector = -150;
+constexpr long kLastSector = 99 * 4500;
 
 struct ChannelName {
   const char* name;
@@ -267,9 +272,10 @@ int RunCdRip(int argc, char** argv) {
                                     : "give either --track N or both --start and --end");
   std::optional<long> trackNumber, startSector, endSector;
   if (track && !(trackNumber = ParseNumber(*track, 1, 99))) return UsageError("cd rip", "--track is 1 to 99");
-  if (start && !(startSector = ParseNumber(*start, -150, 99 * 4500)))
+  if (start && !(startSector = ParseNumber(*start, kFirstSector, kLastSector)))
     return UsageError("cd rip", "--start is a sector number");
-  if (end && !(endSector = ParseNumber(*end, -150, 99 * 4500))) return UsageError("cd rip", "--end is a sector number");
+  if (end && !(endSector = ParseNumber(*end, kFirstSector, kLastSector)))
+    return UsageError("cd rip", "--end is a sector number");
   if (startSector && *endSector <= *startSector) return UsageError("cd rip", "--end must be past --start");
   const auto logPath = Option(*args, "--log");
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,9 @@ namespace {
 // The engines work at the rate the program records at; a sound at a lower
 // rate keeps its own.
 constexpr long kEngineRate = 22050;
+// The copy is a PCM WAVE file with the canonical header: its samples are
+// all that follows these bytes.
+constexpr std::uintmax_t kWaveHeaderBytes = 44;
 
 // The reader's verdict on a file, its boxes kept rather than shown.
 struct ReaderVerdict {
@@ -141,7 +145,7 @@ int EngineInput::Convert(const std::string& description, long rate) {
   rate_ = target.rate;
   std::error_code error;
   const auto size = std::filesystem::file_size(copy_, error);
-  bytes_ = error || size < 44 ? 0 : static_cast<unsigned long>(size - 44);
+  bytes_ = error || size < kWaveHeaderBytes ? 0 : static_cast<unsigned long>(size - kWaveHeaderBytes);
   seconds_ = static_cast<double>(*bytes_) / static_cast<double>(rate_);
   return kExitSuccess;
 }
