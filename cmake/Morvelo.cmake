@@ -26,27 +26,13 @@ endfunction()
 
 # A component library of the tree: morvelo_library(name SHARED|STATIC sources...)
 function(morvelo_library name kind)
-  set(sources ${ARGN})
-  if(NOT sources)
-    # A component whose first files have not landed yet still configures.
-    set(sources ${CMAKE_BINARY_DIR}/empty_component.cpp)
-    file(WRITE ${sources} "")
-  endif()
-  add_library(${name} ${kind} ${sources})
+  add_library(${name} ${kind} ${ARGN})
   morvelo_warnings(${name})
   if(kind STREQUAL "SHARED" OR kind STREQUAL "MODULE")
     # A library shows only its interface: the headers it marks with
     # "#pragma GCC visibility push(default)" (and its plug-in entries).
     set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden
                                              VISIBILITY_INLINES_HIDDEN ON)
-  endif()
-endfunction()
-
-# Adds the subdirectory when it has a CMakeLists.txt, so a component can
-# land folder by folder.
-function(morvelo_optional_subdirectory dir)
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-    add_subdirectory(${dir})
   endif()
 endfunction()
 

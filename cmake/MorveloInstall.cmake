@@ -8,10 +8,7 @@ include(GNUInstallDirs)
 set(MORVELO_INSTALL_LIBDIR lib/morvelo)
 set(MORVELO_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/morvelo)
 
-set(programs morvelo morvelo-cli)
-if(TARGET morvelo-dlgedit)
-  list(APPEND programs morvelo-dlgedit)
-endif()
+set(programs morvelo morvelo-cli morvelo-dlgedit)
 # The installed folder first; $ORIGIN serves the build tree, where the
 # libraries sit beside the programs.
 set_target_properties(${programs} PROPERTIES INSTALL_RPATH "$ORIGIN/../${MORVELO_INSTALL_LIBDIR}:$ORIGIN")
@@ -40,10 +37,7 @@ install(FILES ${linux}/icons/scalable/${MORVELO_APP_ID}.svg DESTINATION ${CMAKE_
 # Debian keeps them, and the shell completion of morvelo-cli.
 if(TARGET morvelo-man)
   set(compressed)
-  set(pages morvelo.1 morvelo-cli.1)
-  if(TARGET morvelo-dlgedit)
-    list(APPEND pages morvelo-dlgedit.1)
-  endif()
+  set(pages morvelo.1 morvelo-cli.1 morvelo-dlgedit.1)
   foreach(page ${pages})
     set(output ${CMAKE_BINARY_DIR}/man/${page}.gz)
     add_custom_command(OUTPUT ${output}
