@@ -1,8 +1,11 @@
-// The painter: drawing verbs over one surface, in logical coordinates that
-// an offset maps to surface pixels, clipped to a region. Every verb starts
-// with the same prologue (offset, clip, return early when empty) and walks
-// scan lines by the row pitch. No GDI state lives here; the DC layer
-// turns pens, brushes and modes into the colours and operations below.
+// The painter: fills, pixels, lines, pattern rectangles and coverage masks
+// over one surface, in logical coordinates that an offset maps to surface
+// pixels, clipped to a region. The rectangle verbs (fills, straight lines,
+// pattern rectangles, masks, and the blits in blit.cpp) go through
+// ForEachRun, which hands them the clipped run of each row; single pixels
+// and slanted lines test each point against the clip. No GDI state lives
+// here; the DC layer turns pens, brushes and modes into the colours and
+// operations below.
 #pragma once
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // Progress protocol of the control library: every long operation reports
-// through INITSLIDER / NEXTSLIDE / EXITSLIDER. One reporter is bound at a
-// time: the progress window in window programs, a terminal bar in the
-// command-line tool, a recorder in tests. The protocol's rules (total 0 is a
-// stop, the stop request sticks until the next INITSLIDER or EXITSLIDER)
-// are kept here, so every reporter gets them for free.
+// through INITSLIDER / NEXTSLIDE / EXITSLIDER, which pass each call to the
+// one ProgressReporter that SetProgressReporter bound (the progress window
+// binds itself when its class is registered). The protocol's rules (total
+// 0 is a stop, the stop request sticks until the next INITSLIDER or
+// EXITSLIDER) are kept here, so every reporter gets them for free.
 #pragma once
 
 #include <memory>
