@@ -21,7 +21,7 @@ add_link_options(-Wl,--as-needed)
 
 # Every target gets the same warnings; the tree builds without any.
 function(morvelo_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow)
 endfunction()
 
 # A component library of the tree: morvelo_library(name SHARED|STATIC sources...)

@@ -170,13 +170,13 @@ WORD RegisterPlayerClass(HINSTANCE instance) {
   return 1;
 }
 
-void PlacePlayerBar(HWND mainWindow) {
+void PlacePlayerBar(HWND window) {
   if (!playerBar) {
-    const HINSTANCE instance = static_cast<HINSTANCE>(GetWindowWord(mainWindow, GWW_HINSTANCE));
-    playerBar = CreateWindow(kPlayerClass, "Player", WS_CHILD, 0, 0, 0, 0, mainWindow, 0, instance, nullptr);
+    const HINSTANCE instance = static_cast<HINSTANCE>(GetWindowWord(window, GWW_HINSTANCE));
+    playerBar = CreateWindow(kPlayerClass, "Player", WS_CHILD, 0, 0, 0, 0, window, 0, instance, nullptr);
   }
   RECT client;
-  GetClientRect(mainWindow, &client);
+  GetClientRect(window, &client);
   MoveWindow(playerBar, 0, client.bottom - PLAYER_BAR_HEIGHT, client.right, PLAYER_BAR_HEIGHT, TRUE);
   ShowWindow(playerBar, SW_SHOW);
 }

@@ -57,12 +57,12 @@ std::optional<std::string> LoadedFile(const std::string& file) {
   } search{FileNamesFor(file), std::nullopt};
   dl_iterate_phdr(
       [](struct dl_phdr_info* info, size_t, void* data) {
-        auto& search = *static_cast<Search*>(data);
+        auto& lookup = *static_cast<Search*>(data);
         if (!info->dlpi_name || !*info->dlpi_name) return 0;
         const std::string loaded = fs::path(info->dlpi_name).filename().string();
-        for (const auto& name : search.names)
+        for (const auto& name : lookup.names)
           if (strcasecmp(loaded.c_str(), name.c_str()) == 0) {
-            search.found = info->dlpi_name;
+            lookup.found = info->dlpi_name;
             return 1;
           }
         return 0;

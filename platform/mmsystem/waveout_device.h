@@ -39,7 +39,8 @@ std::unique_ptr<Sink> OpenNullSink(Device& device);
 // Seen by the SDL plug-in, which pulls the bytes.
 class __attribute__((visibility("default"))) Device {
  public:
-  Device(HWAVEOUT handle, const PCMWAVEFORMAT& format, HWND window) : handle(handle), format(format), window(window) {}
+  Device(HWAVEOUT deviceHandle, const PCMWAVEFORMAT& deviceFormat, HWND notifyWindow)
+      : handle(deviceHandle), format(deviceFormat), window(notifyWindow) {}
 
   const HWAVEOUT handle;
   const PCMWAVEFORMAT format;

@@ -289,7 +289,7 @@ std::string SaveScript(ScriptDocument& document, const FlagsText& flags) {
     for (const std::string& line : lines) out += line;
     if (std::string failed = WriteWhole(file, out); !failed.empty()) {
       before.erase(file);
-      for (const auto& [written, text] : before) WriteWhole(written, text);
+      for (const auto& [written, oldText] : before) WriteWhole(written, oldText);
       return failed;
     }
   }

@@ -121,8 +121,14 @@ struct _stat {
 #pragma pop_macro("st_mtime")
 #pragma pop_macro("st_atime")
 
-// 0 on success, -1 when the path does not exist.
+// 0 on success, -1 when the path does not exist. The C library names the
+// function and its record alike, as the host's stat does; callers write
+// `struct _stat` for the record, so the function hiding the record's
+// constructor costs nothing.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 int _stat(const char* path, struct _stat* info);
+#pragma GCC diagnostic pop
 
 namespace platform {
 

@@ -26,11 +26,11 @@ constexpr char kUserBreak[] = "File created until user-break but not completly s
 
 class RecordingReporter : public velkat10::ProgressReporter {
  public:
-  LONG Begin(HWND owner, LPCSTR caption, LPCSTR text) override {
+  LONG Begin(HWND window, LPCSTR title, LPCSTR message) override {
     ++begins;
-    this->owner = owner;
-    this->caption = caption ? caption : "";
-    this->text = text ? text : "";
+    owner = window;
+    caption = title ? title : "";
+    text = message ? message : "";
     cursorDuringRun = SetCursor(0);
     SetCursor(cursorDuringRun);
     return 0;

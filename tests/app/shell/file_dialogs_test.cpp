@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProposalCase{"DeepFolderKeptWhole",
                      "C:\\a-first-folder-with-a-long-name\\and-a-second-one-just-as-long\\third\\x.wav",
                      "C:\\a-first-folder-with-a-long-name\\and-a-second-one-just-as-long\\third", "x.wav"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Sounds in C:\WAVES of the layer's drive C:.
 class FileCommands : public ShellTest {

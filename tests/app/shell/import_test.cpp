@@ -90,7 +90,7 @@ TEST_F(Import, ConvertsBesideTheSourceAndLoadsTheResultAsOpenDoes) {
     Make(name);
     fileDialogs->Clear();
     fileDialogs->QueueChoice(std::string("C:\\SONGS\\") + name);
-    const size_t boxes = Boxes().size();
+    const size_t boxesBefore = Boxes().size();
     RunImport();
 
     ASSERT_EQ(fileDialogs->Calls().size(), 1u);
@@ -114,7 +114,7 @@ TEST_F(Import, ConvertsBesideTheSourceAndLoadsTheResultAsOpenDoes) {
     EXPECT_EQ(soundLoaded, 1);
     EXPECT_NE(Caption(mainWindow).find(stem + (lower ? ".wav (" : ".WAV (")), std::string::npos) << Caption(mainWindow);
     EXPECT_NE(std::string(currentFilePath).find(stem), std::string::npos) << currentFilePath;
-    EXPECT_EQ(Boxes().size(), boxes);
+    EXPECT_EQ(Boxes().size(), boxesBefore);
   }
 }
 
@@ -163,11 +163,11 @@ TEST_F(Import, ATakenNameOrTheSourceItselfIsAskedForWithTheSaveDialog) {
   fileDialogs->QueueChoice("C:\\SONGS\\take.wav");
   fileDialogs->QueueChoice("take.wav");
   fileDialogs->QueueCancel();
-  const size_t boxes = Boxes().size();
+  const size_t boxesBefore = Boxes().size();
   const std::string caption = Caption(mainWindow);
   RunImport();
   EXPECT_EQ(fileDialogs->Calls().size(), 3u);
-  ASSERT_EQ(Boxes().size(), boxes + 1);
+  ASSERT_EQ(Boxes().size(), boxesBefore + 1);
   EXPECT_NE(Boxes().back().text.find("can't replace the file it is made from"), std::string::npos);
   EXPECT_EQ(ReadFileBytes((songs / "take.wav").string()), before);
   EXPECT_EQ(Caption(mainWindow), caption);
@@ -182,9 +182,9 @@ TEST_F(Import, AFileTheServiceCannotReadIsNamedWithTheReason) {
   for (const char* chosen : {"C:\\SONGS\\notes.mp3", "C:\\SONGS\\empty.ogg"}) {
     SCOPED_TRACE(chosen);
     fileDialogs->QueueChoice(chosen);
-    const size_t boxes = Boxes().size();
+    const size_t boxesBefore = Boxes().size();
     RunImport();
-    ASSERT_EQ(Boxes().size(), boxes + 1);
+    ASSERT_EQ(Boxes().size(), boxesBefore + 1);
     const auto& box = Boxes().back();
     EXPECT_EQ(box.caption, "Import");
     // The file as the user chose it, and why.

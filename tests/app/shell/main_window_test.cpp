@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, MainWindowLoad,
                                            LoadCase{"SixteenBitMono", 1, 16, true, kNotMono},
                                            LoadCase{"EightBitStereo", 2, 8, true, kNotMono},
                                            LoadCase{"MissingFile", 0, 0, false, "Failed to open file."}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MainWindow, AFailedLoadAfterAGoodOneLeavesNoSound) {
   OpenMain();

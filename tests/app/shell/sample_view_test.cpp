@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DragCase{"FromTheMargin", 3, 60, 8, 60},
                       // Past the right end it stops at the last byte.
                       DragCase{"PastTheEnd", 100, 215, 100, 215}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SampleView, DragShowsTheBandWhileItLastsAndTheHighlightAfter) {
   MakeView(216);

@@ -225,16 +225,16 @@ TEST_F(SlowedPlayback, OtherFormatsPlayAtNormalSpeedWithAStatusLine) {
 TEST_F(SlowedPlayback, AFailedExpansionShowsItsMessageAndPlaysNothing) {
   Load(Music(22050));
   playbackSpeed = 200;
-  const size_t boxes = Boxes().size();
+  const size_t boxesBefore = Boxes().size();
   platform::FailNextAllocations(1);
   Play();
-  ASSERT_EQ(Boxes().size(), boxes + 1);
+  ASSERT_EQ(Boxes().size(), boxesBefore + 1);
   EXPECT_EQ(Boxes().back().text, "Not enough memory for the time expansion.");
   EXPECT_FALSE(Busy());
   EXPECT_EQ(player.playing, 0);
   // Cycle mode does not try again after the pause.
   RunFor(3000);
-  EXPECT_EQ(Boxes().size(), boxes + 1);
+  EXPECT_EQ(Boxes().size(), boxesBefore + 1);
   EXPECT_FALSE(Busy());
   // The next Play with memory to spare plays.
   Play();

@@ -30,10 +30,10 @@ const dlgedit::FlagsText& Flags() {
     return [list](const std::string& className, uint32_t style) -> std::optional<std::string> {
       for (const EditorClassEntry& entry : list.classes)
         if (strcasecmp(className.c_str(), dlgedit::FieldText(entry.className).c_str()) == 0) {
-          const auto flags = reinterpret_cast<EditorFlagsProc>(
+          const auto flagsProc = reinterpret_cast<EditorFlagsProc>(
               reinterpret_cast<void (*)()>(platform::ProcAtFarCode(entry.flags)));
           char text[256];
-          flags(style, text, sizeof text);
+          flagsProc(style, text, sizeof text);
           return std::string(text);
         }
       return std::nullopt;

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitCase{"EventAtDeadline", 0, {5000}, 5000, 5000, true},
                       WaitCase{"DeadlinePassed", 1000, {}, 500, 1000, false},
                       WaitCase{"EventAlreadyDue", 1000, {200}, 4000, 1000, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(HeadlessClock, EventsAreNotHandedOutBeforeTheirTime) {
   HeadlessDisplay display(64, 64);

@@ -68,9 +68,9 @@ std::vector<uint8_t> Pack(const DibLayout& s, size_t* bitsOffset = nullptr) {
         case 8: bytes[x] = static_cast<uint8_t>(v); break;
         case 16: {  // 5-5-5
           COLORREF c = kColours[v];
-          unsigned w = ((GetRValue(c) >> 3) << 10) | ((GetGValue(c) >> 3) << 5) | (GetBValue(c) >> 3);
-          bytes[x * 2] = w & 0xFF;
-          bytes[x * 2 + 1] = static_cast<uint8_t>(w >> 8);
+          unsigned pixel = ((GetRValue(c) >> 3) << 10) | ((GetGValue(c) >> 3) << 5) | (GetBValue(c) >> 3);
+          bytes[x * 2] = pixel & 0xFF;
+          bytes[x * 2 + 1] = static_cast<uint8_t>(pixel >> 8);
           break;
         }
         case 24:
