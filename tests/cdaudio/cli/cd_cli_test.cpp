@@ -288,6 +288,17 @@ TEST_F(VerifiedCopyTest, AFailedCopyLeavesTheOldFileAsItWas) {
     EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary was left: " << entry.path();
 }
 
+TEST_F(VerifiedCopyTest, FoldersNamedBeyondAscii) {
+  // The library takes Windows-1252 names: one that converts, and one that
+  // cannot, whose library copy is made in the temporary folder instead.
+  for (const char* name : {"Bj\xc3\xb6rk", "\xe6\x97\xa5\xe6\x9c\xac"}) {
+    const fs::path out = folder / name;
+    const Outcome run = Cli("rip --all '" + out.string() + "'" + Three() + " -q");
+    ASSERT_EQ(run.status, 0) << name << "\n" << run.err;
+    EXPECT_TRUE(Data(out / "02.wav") == three.Bytes(100 * int64_t{kFrame}, 120 * kFrame)) << name;
+  }
+}
+
 TEST_F(VerifiedCopyTest, SheetsThatBreakTheRulesAreRefused) {
   const std::pair<const char*, const char*> cases[] = {
       {"  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 70 AUDIO\n    INDEX 01 00:01:00\n", "line 4: TRACK 70"},
