@@ -241,7 +241,9 @@ TEST_F(VerifiedCopyTest, ExactlyTheSectorsAskedFor) {
     ASSERT_EQ(run.status, 0) << c.options << "\n" << run.err;
     const auto data = Audio();
     EXPECT_EQ(data.size(), c.sectors * c.bytesPerSector) << c.options;
-    if (c.bytesPerSector == kFrame) EXPECT_TRUE(data == three.Bytes(c.from * int64_t{kFrame}, data.size())) << c.options;
+    if (c.bytesPerSector == kFrame) {
+      EXPECT_TRUE(data == three.Bytes(c.from * int64_t{kFrame}, data.size())) << c.options;
+    }
   }
   // The range past the lead-out is silence, and no read goes there.
   const Outcome past = Cli("rip '" + Out() + "'" + Three() + " --start 295 --end 310 -q");
