@@ -8,6 +8,7 @@
 
 #include "platform/kernel.h"
 #include "platform/msgbox.h"
+#include "platform/replace_file.h"
 #include "platform/user.h"
 #include "trakdisc/dejitter.h"
 #include "trakdisc/extract.h"
@@ -84,13 +85,18 @@ class OutputFile {
     return Write(converted_.data(), static_cast<LONG>(converted_.size()));
   }
 
-  void Finish() {
+  // False when the file could not be completed: the file it was to replace
+  // is then kept as it was.
+  bool Finish() {
     const LONG length = _llseek(file_, 0, 1);
     INITRIFFHEAD(&headerRecord, length, params_.channelMode == Stereo ? 2 : 1, static_cast<LONG>(params_.rate),
                  params_.bits);
-    _llseek(file_, 0, 0);
-    Write(&headerRecord, sizeof headerRecord);
-    _lclose(file_);
+    const bool written = _llseek(file_, 0, 0) == 0 && Write(&headerRecord, sizeof headerRecord);
+    if (!written) {
+      platform::AbandonReplacement(file_);
+      return false;
+    }
+    return _lclose(file_) == 0;
   }
 
  private:
@@ -212,7 +218,8 @@ void WINAPI DUMPCDAUDIOSECTORS(HWND owner, CdDumpParams FAR* params) {
   // drive time is spent on a copy that has nowhere to go.
   char path[sizeof params->path];
   lstrcpyn(path, params->path, sizeof path);
-  const HFILE file = path[0] ? _lcreat(path, 0) : HFILE_ERROR;
+  // Written beside the target and renamed over it when complete.
+  const HFILE file = path[0] ? platform::CreateReplacement(path) : HFILE_ERROR;
   if (file == HFILE_ERROR) {
     FreeDosBlock(requestBlock);
     FreeDosBlock(extractionBuffer);
@@ -229,7 +236,7 @@ void WINAPI DUMPCDAUDIOSECTORS(HWND owner, CdDumpParams FAR* params) {
   OutputFile out(file, *params);
   bool writeFailed = false;
   if (!CopyBlocks(owner, *params, progress, out, writeFailed)) out.WriteHeader();
-  out.Finish();
+  if (!out.Finish()) writeFailed = true;
   progress.exit();
   FreeDosBlock(requestBlock);
   FreeDosBlock(extractionBuffer);

@@ -8,12 +8,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 
 namespace cli {
 
 namespace {
 
 int verbosity = 1;  // 0 with -q, 2 with -v
+
+// The temporaries alive, as plain characters a signal handler may read.
+// A command has at most an input copy, a converted copy and an output.
+constexpr int kMostTemporaries = 4;
+char temporaries[kMostTemporaries][4096];
 
 bool Contains(const std::vector<std::string>& names, const std::string& word) {
   for (const auto& name : names)
@@ -123,11 +129,25 @@ void PrintVersion() { std::printf("morvelo-cli %s\n", MORVELO_VERSION); }
 
 std::optional<int> AnswerHelpOrVersion(const Arguments& args, const char* help) {
   if (args.help) {
-    std::fputs(help, stdout);
-    // Every command's help lists the common options after its own.
-    if (!std::strstr(help, "Options:\n")) std::fputs("\nOptions:\n", stdout);
-    std::fputs(kCommonOptionsHelp, stdout);
-    std::fputs("\nExit status: 0 success, 1 failure, 2 bad usage, 130 stopped by Ctrl-C.\n", stdout);
+    // The common options close the command's own list (or make one), each
+    // unless the command lists it already.
+    std::string text = help;
+    std::string common;
+    std::istringstream lines(kCommonOptionsHelp);
+    for (std::string line; std::getline(lines, line);) {
+      const std::string option = line.substr(line.find('-'), line.find("  ", line.find('-')) - line.find('-'));
+      if (text.find(option) == std::string::npos) common += line + "\n";
+    }
+    const auto options = text.find("Options:\n");
+    if (options == std::string::npos) {
+      text += "\nOptions:\n" + common;
+    } else {
+      const auto end = text.find("\n\n", options);
+      text.insert(end == std::string::npos ? text.size() : end + 1, common);
+    }
+    std::fputs(text.c_str(), stdout);
+    if (text.find("Exit status") == std::string::npos)
+      std::fputs("\nExit status: 0 success, 1 failure, 2 bad usage, 130 stopped by Ctrl-C.\n", stdout);
     return kExitSuccess;
   }
   if (args.version) {
@@ -177,11 +197,24 @@ std::string MakeTemporary(const char* suffix) {
     return {};
   }
   ::close(fd);
+  for (auto& slot : temporaries)
+    if (!slot[0] && pattern.size() < sizeof slot) {
+      std::memcpy(slot, pattern.c_str(), pattern.size() + 1);
+      break;
+    }
   return pattern;
 }
 
 void RemoveTemporary(const std::string& path) {
-  if (!path.empty()) ::unlink(path.c_str());
+  if (path.empty()) return;
+  ::unlink(path.c_str());
+  for (auto& slot : temporaries)
+    if (path == slot) slot[0] = '\0';
+}
+
+void RemoveTemporariesAtOnce() {
+  for (auto& slot : temporaries)
+    if (slot[0]) ::unlink(slot);
 }
 
 InputFile::~InputFile() {

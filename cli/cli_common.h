@@ -109,6 +109,9 @@ std::string WrittenSoFar(const OutputFile& out);
 // RemoveTemporary; empty with the reason printed on failure.
 std::string MakeTemporary(const char* suffix);
 void RemoveTemporary(const std::string& path);
+// Removes every temporary not yet removed; safe in a signal handler, for
+// the second Ctrl-C that ends the program at once.
+void RemoveTemporariesAtOnce();
 
 // Binds the terminal progress bar (none with -q or when standard error is
 // not a terminal) and the Ctrl-C handler that asks the running operation

@@ -30,10 +30,12 @@ std::vector<std::string>& Captions() {
   return captions;
 }
 
-void OnInterrupt(int) {
+// SIGTERM is taken as Ctrl-C: the operation stops and its file is finished.
+void OnInterrupt(int number) {
   if (interrupted) {
-    signal(SIGINT, SIG_DFL);
-    raise(SIGINT);
+    RemoveTemporariesAtOnce();
+    signal(number, SIG_DFL);
+    raise(number);
     return;
   }
   interrupted = 1;
@@ -144,6 +146,7 @@ std::shared_ptr<TerminalProgress> BindBar(bool quiet) {
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
   return bar;
 }
 

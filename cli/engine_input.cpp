@@ -114,7 +114,8 @@ int EngineInput::Open(const std::string& argument, bool raw, EngineForm form) {
     return kExitFailure;
   }
   std::string description = format->container;
-  if (format->encoding != "PCM") description += " " + format->encoding;
+  // PCM goes without saying, as does MPEG layer III in an MP3 file.
+  if (format->encoding != "PCM" && format->container != "MP3") description += " " + format->encoding;
   if (format->bits > 0) description += " " + std::to_string(format->bits) + "-bit";
   description += " " + Channels(format->channels) + " " + std::to_string(format->rate) + " Hz";
   return Convert(description, format->rate);

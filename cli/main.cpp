@@ -1,4 +1,5 @@
 // morvelo-cli: the program's engines on host files, from a terminal.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -46,6 +47,9 @@ const Command kCommands[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader that goes away (| head) is a failed write, so that the
+  // temporary files are still removed.
+  std::signal(SIGPIPE, SIG_IGN);
   if (argc < 2) {
     std::fputs(kUsage, stderr);
     return cli::kExitUsage;

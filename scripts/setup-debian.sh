@@ -11,7 +11,8 @@ packages=(
   libcdio-dev libcdio-utils cd-paranoia
   libsndfile1-dev libsamplerate0-dev libsoxr-dev
   xvfb xauth xdotool imagemagick
-  sox soundstretch rubberband-cli
+  sox soundstretch rubberband-cli lame scdoc bash-completion
+  pulseaudio pulseaudio-utils ffmpeg python3
   clang libclang-rt-14-dev
   dpkg-dev desktop-file-utils appstream
   zlib1g-dev whipper

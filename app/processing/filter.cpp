@@ -20,25 +20,20 @@ inline LONG Shr(LONG v, WORD s) { return v >> (s < 31 ? s : 31); }
 
 inline LONG Centre(BYTE b) { return (static_cast<LONG>(b) - 127) * 256; }
 
-// One pass; the kind is a template argument so the loop carries no test of it.
-template <bool lowPass>
-WORD RunPass(FilterSection FAR* section, HWND owner) {
-  INITSLIDER(owner, "Filtering", lowPass ? "Lowpass filtering..." : "Highpass filtering...");
+// One section's recursion: its coefficients and the last two inputs and
+// outputs. The kind is a template argument so the loop carries no test of it.
+struct Recursion {
+  explicit Recursion(const FilterSection& s)
+      : B(s.B), BB(s.B + s.B), A1(s.A1), A2(s.A2), sB(s.sB), sA1(s.sA1), sA2(s.sA2), o(s.o), bias(s.bias) {}
 
-  BYTE FAR* s = section->samples;
-  const LONG count = section->count;
-  const LONG B = section->B;
-  const LONG BB = B + B;
-  const LONG A1 = section->A1;
-  const LONG A2 = section->A2;
-  const WORD sB = section->sB, sA1 = section->sA1, sA2 = section->sA2, o = section->o;
-  const LONG bias = section->bias;
-  const LONG progressMask = lowPass ? 511 : 1023;
+  // The warm start from the first two samples.
+  void Start(const BYTE FAR* s) {
+    x2 = y2 = Centre(s[0]);
+    x1 = y1 = Centre(s[1]);
+  }
 
-  LONG x2 = Centre(s[0]), y2 = x2;
-  LONG x1 = Centre(s[1]), y1 = x1;
-  for (LONG i = 2; i < count; ++i) {
-    const LONG x = Centre(s[i]);
+  template <bool lowPass>
+  LONG Next(LONG x) {
     LONG acc = Shr(Mul(B, Add(x2, x)), sB);
     const LONG middle = Shr(Mul(BB, x1), sB);
     if constexpr (lowPass) {
@@ -49,20 +44,94 @@ WORD RunPass(FilterSection FAR* section, HWND owner) {
     acc = Sub(acc, Shr(Mul(A1, y1), sA1));
     acc = Sub(acc, Shr(Mul(A2, y2), sA2));
     const LONG y = Shr(Add(acc, bias), o);
-
-    if ((i & progressMask) == 0 && !NEXTSLIDE(i, count)) {
-      MessageBox(owner, "Filtering interrupted. File saved anyway", "Filtering", MB_OK | MB_ICONINFORMATION);
-      EXITSLIDER();
-      return 0;
-    }
-    if (i >= 4) s[i - 4] = static_cast<BYTE>(Add(Shr(y, 8), 127));
     x2 = x1;
     x1 = x;
     y2 = y1;
     y1 = y;
+    return y;
+  }
+
+  const LONG B, BB, A1, A2;
+  const WORD sB, sA1, sA2, o;
+  const LONG bias;
+  LONG x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+};
+
+inline BYTE Stored(LONG y) { return static_cast<BYTE>(Add(Shr(y, 8), 127)); }
+
+constexpr LONG kLowPassProgressMask = 511;
+constexpr LONG kHighPassProgressMask = 1023;
+
+void SayInterrupted(HWND owner) {
+  MessageBox(owner, "Filtering interrupted. File saved anyway", "Filtering", MB_OK | MB_ICONINFORMATION);
+  EXITSLIDER();
+}
+
+template <bool lowPass>
+WORD RunPass(FilterSection FAR* section, HWND owner) {
+  INITSLIDER(owner, "Filtering", lowPass ? "Lowpass filtering..." : "Highpass filtering...");
+  BYTE FAR* s = section->samples;
+  const LONG count = section->count;
+  const LONG progressMask = lowPass ? kLowPassProgressMask : kHighPassProgressMask;
+  Recursion r(*section);
+  r.Start(s);
+  for (LONG i = 2; i < count; ++i) {
+    const LONG y = r.Next<lowPass>(Centre(s[i]));
+    if ((i & progressMask) == 0 && !NEXTSLIDE(i, count)) {
+      SayInterrupted(owner);
+      return 0;
+    }
+    if (i >= 4) s[i - 4] = Stored(y);
   }
   EXITSLIDER();
   return 1;
+}
+
+// Both passes in one loop: the high-pass takes each byte as soon as the
+// low-pass has stored it, four samples behind, so the two recursions (which
+// do not depend on each other within a sample) run side by side and the
+// sound is walked once. The bytes come out as the two passes one after the
+// other give them. The progress windows are those of the two passes: the
+// low-pass's while the loop runs; the high-pass's then reports what the
+// loop did and runs the rest (all of it when the low-pass was broken off,
+// which leaves the unfiltered bytes for the high-pass as it found them). A
+// break in the high-pass's window keeps what was stored by then.
+void RunBothPasses(FilterSection& low, FilterSection& high, HWND owner) {
+  BYTE FAR* s = low.samples;
+  const LONG count = low.count;
+  Recursion lowPass(low), highPass(high);
+  INITSLIDER(owner, "Filtering", "Lowpass filtering...");
+  lowPass.Start(s);
+  LONG k = 2;  // the high-pass's next sample
+  bool broken = false;
+  for (LONG i = 2; i < count; ++i) {
+    const LONG y = lowPass.Next<true>(Centre(s[i]));
+    if ((i & kLowPassProgressMask) == 0 && !NEXTSLIDE(i, count)) {
+      SayInterrupted(owner);
+      broken = true;
+      break;
+    }
+    if (i >= 4) s[i - 4] = Stored(y);
+    // Bytes 0 and 1 (the high-pass's warm start) are stored at samples 4 and 5.
+    if (i >= 6) {
+      if (k == 2) highPass.Start(s);
+      const LONG h = highPass.Next<false>(Centre(s[k]));
+      if (k >= 4) s[k - 4] = Stored(h);
+      ++k;
+    }
+  }
+  if (!broken) EXITSLIDER();
+
+  INITSLIDER(owner, "Filtering", "Highpass filtering...");
+  if (k == 2) highPass.Start(s);
+  for (LONG done = kHighPassProgressMask + 1; done < k; done += kHighPassProgressMask + 1)
+    if (!NEXTSLIDE(done, count)) return SayInterrupted(owner);
+  for (; k < count; ++k) {
+    const LONG h = highPass.Next<false>(Centre(s[k]));
+    if ((k & kHighPassProgressMask) == 0 && !NEXTSLIDE(k, count)) return SayInterrupted(owner);
+    if (k >= 4) s[k - 4] = Stored(h);
+  }
+  EXITSLIDER();
 }
 
 }  // namespace
@@ -88,11 +157,9 @@ WORD BandPassFilter(HWND owner, BYTE FAR* samples, LONG count, INT16 lower, INT1
     MessageBox(owner, text, "Filtering", MB_OK | MB_ICONEXCLAMATION);
     return 0;
   }
-  lowPass.samples = samples;
-  lowPass.count = count;
-  RunFilterSection(FilterKind::LowPass, &lowPass, owner);
-  highPass.samples = samples;
-  highPass.count = count;
-  RunFilterSection(FilterKind::HighPass, &highPass, owner);
+  lowPass.samples = highPass.samples = samples;
+  lowPass.count = highPass.count = count;
+  // The warm start needs two samples; a shorter sound stays as it is.
+  if (samples && count >= 2) RunBothPasses(lowPass, highPass, owner);
   return 1;
 }

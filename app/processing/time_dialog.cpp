@@ -7,6 +7,7 @@
 
 #include "platform/kernel.h"
 #include "platform/msgbox.h"
+#include "platform/replace_file.h"
 #include "platform/user.h"
 #include "platform/user_controls.h"
 #include "platform/user_dialogs.h"
@@ -65,11 +66,12 @@ bool SameFile(LPCSTR a, LPCSTR b) {
   return lstrcmpi(first.szPathName, second.szPathName) == 0;
 }
 
-// Copies the file byte for byte; false (nothing left behind) when it cannot.
+// Copies the file byte for byte; false (nothing left behind, the old `to`
+// kept) when it cannot.
 bool CopyWholeFile(LPCSTR from, LPCSTR to) {
   const HFILE in = _lopen(from, OF_READ);
   if (in == HFILE_ERROR) return false;
-  const HFILE out = _lcreat(to, 0);
+  const HFILE out = platform::CreateReplacement(to);
   if (out == HFILE_ERROR) {
     _lclose(in);
     return false;
@@ -89,16 +91,17 @@ bool CopyWholeFile(LPCSTR from, LPCSTR to) {
     }
   }
   _lclose(in);
-  _lclose(out);
   if (!ok) {
-    OFSTRUCT info{};
-    OpenFile(to, &info, OF_DELETE);
+    platform::AbandonReplacement(out);
+    return false;
   }
-  return ok;
+  return _lclose(out) == 0;
 }
 
 // The engine must never read the file it writes: when the current file is
-// the output already (an expansion of an expansion), it reads a copy.
+// the output already (an expansion of an expansion), it reads a copy. A run
+// that is stopped or fails then must not cost the sound it was made from:
+// the copy goes back.
 void ExpandCurrentFile(HWND dialog, INT16 ratio) {
   if (!SameFile(currentFilePath, kExpandedFile)) {
     TimeExpandFile(dialog, kExpandedFile, currentFilePath, ratio);
@@ -109,7 +112,8 @@ void ExpandCurrentFile(HWND dialog, INT16 ratio) {
                MB_OK | MB_ICONEXCLAMATION);
     return;
   }
-  TimeExpandFile(dialog, kExpandedFile, kExpandSourceCopy, ratio);
+  const int produced = TimeExpandFile(dialog, kExpandedFile, kExpandSourceCopy, ratio);
+  if (produced && TimeExpandWasStopped()) CopyWholeFile(kExpandSourceCopy, kExpandedFile);
   OFSTRUCT info{};
   OpenFile(kExpandSourceCopy, &info, OF_DELETE);
 }

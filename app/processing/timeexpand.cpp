@@ -9,6 +9,7 @@
 
 #include "platform/kernel.h"
 #include "platform/msgbox.h"
+#include "platform/replace_file.h"
 #include "platform/user.h"
 #include "processing/stretch_fade.h"
 #include "processing/stretch_io.h"
@@ -31,6 +32,7 @@ constexpr QualityMode kQualityModes[9] = {
 
 INT16 frameLength = 1000;
 INT16 modeGrade = 100;
+bool lastRunStopped = false;
 
 constexpr DWORD kWorkBufferSize = 8192;
 // The I/O windows: large enough that a pass almost never touches the file.
@@ -121,6 +123,7 @@ void SelectQualityMode(UINT index) {
 INT16 TimeExpandFrameLength() { return frameLength; }
 INT16 QualityModeFrameLength(UINT index) { return index > 8 ? frameLength : kQualityModes[index].frameLength; }
 INT16 TimeExpandModeGrade() { return modeGrade; }
+BOOL TimeExpandWasStopped() { return lastRunStopped ? TRUE : FALSE; }
 
 namespace {
 
@@ -145,6 +148,7 @@ bool RatioAccepted(HWND owner, LONG n, INT16 ratio) {
 bool ExpandOpenFiles(HWND owner, HFILE out, HFILE in, INT16 ratio, LONG n, bool quiet) {
   const LONG half = n / 2;
   const LONG hop = ((n * 100) / ratio) / 2;
+  lastRunStopped = false;
   const HCURSOR previousCursor = SetCursor(LoadCursor(0, IDC_WAIT));
 
   _lread(in, &work.header, sizeof work.header);
@@ -185,6 +189,7 @@ bool ExpandOpenFiles(HWND owner, HFILE out, HFILE in, INT16 ratio, LONG n, bool 
     if (!quiet && !NEXTSLIDE(pos, total)) {
       MessageBox(owner, "File created until user-break but not completly saved ...", "User-break",
                  MB_OK | MB_ICONSTOP);
+      lastRunStopped = true;
       break;
     }
     pos = static_cast<LONG>(static_cast<DWORD>(hop) * static_cast<DWORD>(k));
@@ -259,15 +264,18 @@ int TimeExpandFile(HWND owner, LPCSTR outputPath, LPCSTR inputPath, INT16 ratio)
     _lclose(in);
     return 0;
   }
-  const HFILE out = _lcreat(outputPath, 0);
+  // Written beside the output and renamed over it at the close: a run that
+  // fails keeps the file the output names as it was.
+  const HFILE out = platform::CreateReplacement(outputPath);
   if (out == HFILE_ERROR) {
     FileMessage("Can't open %s for writing!", outputPath);
     _lclose(in);
     return 0;
   }
-  const bool written = ExpandOpenFiles(owner, out, in, ratio, n, false);
+  bool written = ExpandOpenFiles(owner, out, in, ratio, n, false);
   _lclose(in);
-  _lclose(out);
+  if (!written) platform::AbandonReplacement(out);
+  else if (_lclose(out) != 0) written = false;
   if (!written) {
     FileMessage("Can't write %s!", outputPath);
     return 0;

@@ -19,10 +19,16 @@ INT16 QualityModeFrameLength(UINT index);
 // The second number of the selected mode; kept with N, read by nothing.
 INT16 TimeExpandModeGrade();
 
+// TRUE when the last run was stopped by the user (its output is the part
+// made until then).
+BOOL TimeExpandWasStopped();
+
 // Stretches inputPath into outputPath by ratio percent (200 doubles the
 // length). Returns 1 when an output file was produced, also after a user
 // break; 0 when the ratio was refused, a file could not be opened or the
-// output could not be written. Shows its failures in message boxes.
+// output could not be written. Shows its failures in message boxes. The
+// output replaces what outputPath held only when it was written whole (or
+// up to the break): after a failure the old file is as it was.
 int TimeExpandFile(HWND owner, LPCSTR outputPath, LPCSTR inputPath, INT16 ratio);
 
 // The same run on two open files with frame length n, both read and

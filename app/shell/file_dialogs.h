@@ -10,6 +10,9 @@ constexpr int FILE_DIALOG_PATH_SIZE = 256;
 // (a buffer of FILE_DIALOG_PATH_SIZE bytes), which is untouched otherwise.
 int AskOpenFileName(HWND owner, LPSTR path);
 int AskSaveFileName(HWND owner, LPSTR path);
+// The dialog "Import Sound File": every sound file the conversion service
+// reads, or all files; it opens in the folder of `path`.
+int AskImportFileName(HWND owner, LPSTR path);
 
 // The proposal made from a current path: the initial folder and the file
 // name shown in the dialog.

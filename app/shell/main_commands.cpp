@@ -7,6 +7,7 @@
 #include "shell/about_box.h"
 #include "shell/commands.h"
 #include "shell/file_dialogs.h"
+#include "shell/import_sound.h"
 #include "shell/peers.h"
 #include "shell/sample_view.h"
 #include "shell/shell.h"
@@ -87,6 +88,9 @@ bool RunMainCommand(HWND window, WPARAM command) {
       return true;
     case IDM_OPEN:
       OpenSound(window);
+      return true;
+    case IDM_IMPORT:
+      ImportSound(window);
       return true;
     case IDM_SAVE:
       SaveCurrentFile();

@@ -100,7 +100,14 @@ WORD LoadWaveFile(LPCSTR path, WaveRecord FAR* wave) {
 
   wave->sampleLength = chunk.cksize;
   if (wave->sampleLength == 0) return FailLoad(wave, file, "The wave is empty.");
-  if (wave->sampleLength <= kLargestSound) wave->sampleBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, wave->sampleLength);
+  if (wave->sampleLength > kLargestSound) return FailLoad(wave, file, "Out of memory.");
+  // A size the file cannot hold would fail the read: nothing is allocated for it.
+  const LONG fileEnd = mmioSeek(file, 0, SEEK_END);
+  if (fileEnd < 0 || mmioSeek(file, static_cast<LONG>(chunk.dwDataOffset), SEEK_SET) != static_cast<LONG>(chunk.dwDataOffset) ||
+      wave->sampleLength > static_cast<DWORD>(fileEnd) - chunk.dwDataOffset) {
+    return FailLoad(wave, file, "Failed to read data chunk.");
+  }
+  wave->sampleBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, wave->sampleLength);
   if (!wave->sampleBlock) return FailLoad(wave, file, "Out of memory.");
   wave->samples = static_cast<BYTE FAR*>(GlobalLock(wave->sampleBlock));
   if (!wave->samples) return FailLoad(wave, file, "Failed to lock memory for data chunk.");

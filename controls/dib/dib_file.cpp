@@ -29,6 +29,12 @@ LPVOID WINAPI LOADDIB(LPCSTR path) {
     _lclose(file);
     return nullptr;
   }
+  // Nothing is allocated for bytes the file does not have.
+  const LONG fileLength = _llseek(file, 0, 2);
+  if (fileLength < 0 || fileSize > static_cast<DWORD>(fileLength) || _llseek(file, kFileHeaderSize, 0) != kFileHeaderSize) {
+    _lclose(file);
+    return nullptr;
+  }
   const DWORD size = fileSize - kFileHeaderSize;
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
   BYTE* dib = block ? static_cast<BYTE*>(GlobalLock(block)) : nullptr;

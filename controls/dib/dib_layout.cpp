@@ -6,6 +6,8 @@
 namespace velkat10 {
 namespace {
 
+constexpr uint32_t kBitFields = 3;  // BI_BITFIELDS
+
 template <typename T>
 T Field(const uint8_t* p, size_t offset) {
   T v;
@@ -22,7 +24,7 @@ DibLayout ReadDibLayout(const uint8_t* dib) {
     d.width = static_cast<int16_t>(Field<uint16_t>(dib, 4));
     d.height = static_cast<int16_t>(Field<uint16_t>(dib, 6));
     d.bitCount = Field<uint16_t>(dib, 10);
-    d.colourTableBytes = d.bitCount == 24 ? 0 : (size_t{1} << (d.bitCount & 31)) * 3;
+    d.colourTableBytes = d.bitCount > 8 ? 0 : (size_t{1} << d.bitCount) * 3;
     return d;
   }
   d.width = static_cast<int16_t>(Field<uint32_t>(dib, 4) & 0xFFFF);
@@ -30,8 +32,16 @@ DibLayout ReadDibLayout(const uint8_t* dib) {
   d.bitCount = Field<uint16_t>(dib, 14);
   d.compression = d.headerSize >= 20 ? Field<uint32_t>(dib, 16) : 0;
   const uint32_t used = d.headerSize >= 36 ? Field<uint32_t>(dib, 32) : 0;
-  size_t entries = used != 0 ? used : d.bitCount == 24 ? 0 : (size_t{1} << (d.bitCount & 31));
-  d.colourTableBytes = entries * 4;
+  // As the painter reads them: a palette for up to 8 bits a pixel; above,
+  // the three colour masks of a bit-field image (inside the larger headers)
+  // or the optional palette the header counts.
+  if (d.bitCount <= 8) {
+    d.colourTableBytes = (used != 0 ? size_t{used} : size_t{1} << d.bitCount) * 4;
+  } else if (d.compression == kBitFields) {
+    d.colourTableBytes = d.headerSize >= 52 ? 0 : 12;
+  } else {
+    d.colourTableBytes = size_t{used} * 4;
+  }
   return d;
 }
 
@@ -41,7 +51,8 @@ bool DibFits(const uint8_t* dib, size_t size) {
   if (headerSize != 12 && (headerSize < 16 || headerSize > size)) return false;
   const DibLayout d = ReadDibLayout(dib);
   if (d.bitCount <= 0 || d.bitCount > 32 || d.BitsOffset() > size) return false;
-  if (d.compression != 0) return true;  // run-length images have no fixed size
+  // Run-length images have no fixed size; the painter does not draw them.
+  if (d.compression != 0 && d.compression != kBitFields) return true;
   const size_t stride = ((static_cast<size_t>(std::abs(d.width)) * d.bitCount + 31) / 32) * 4;
   return stride * static_cast<size_t>(std::abs(d.height)) <= size - d.BitsOffset();
 }

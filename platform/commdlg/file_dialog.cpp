@@ -30,8 +30,11 @@ std::string Text(HWND dialog, int id) {
 }
 
 void UsePatterns(DialogRun& run, const std::string& pattern) {
+  // A name field of patterns ("*.wav;*.mp3", as the dialog proposes for a
+  // type of several) lists the files of every one.
   if (!pattern.empty()) {
-    run.patterns = {pattern};
+    run.patterns = Patterns(pattern);
+    if (run.patterns.empty()) run.patterns = {pattern};
     return;
   }
   const int i = run.request.filterIndex - 1;

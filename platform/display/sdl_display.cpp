@@ -35,7 +35,13 @@ std::string StartSdlVideo(bool accelerated) {
   // A desktop or nothing: SDL's offscreen and console drivers would run a
   // program nobody can see. SDL_VIDEODRIVER still picks any driver.
   const char* asked = std::getenv("SDL_VIDEODRIVER");
-  if (!asked || !*asked) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+  const std::string x11 = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  const std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+  if (!asked || !*asked) {
+    if (x11.empty() && wayland.empty()) return "no desktop to show it on (DISPLAY is not set)";
+    const std::string drivers = x11.empty() ? "wayland" : wayland.empty() ? "x11" : "x11,wayland";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
   if (!accelerated) {
     // The screen is one streaming texture drawn at a whole-number scale:
     // SDL's software renderer does that without loading the host's OpenGL
@@ -44,9 +50,8 @@ std::string StartSdlVideo(bool accelerated) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    const char* error = SDL_GetError();
-    const bool noDesktop = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
-    return noDesktop ? std::string("no desktop to show it on (DISPLAY is not set)") : std::string("SDL video: ") + error;
+    if (asked && *asked) return std::string("SDL video: ") + SDL_GetError();
+    return "the desktop does not answer (" + (x11.empty() ? "WAYLAND_DISPLAY=" + wayland : "DISPLAY=" + x11) + ")";
   }
   // Keeps the GL driver loaded between windows.
   if (accelerated) SDL_GL_LoadLibrary(nullptr);
@@ -102,6 +107,17 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplaySettings& settings, st
   d->FitScreenToWindow();
   d->Render();
   return d;
+}
+
+SdlDisplay::~SdlDisplay() {
+  if (!Lost()) return;
+  // Xlib waits for the replies of a server that is gone: what lived there
+  // goes with the process instead.
+  for (auto& shape : shapes_) (void)shape.release();
+  (void)custom_.release();
+  (void)texture_.release();
+  (void)renderer_.release();
+  (void)window_.release();
 }
 
 bool SdlDisplay::MakeTexture(std::string* whyNot) {
@@ -183,7 +199,12 @@ void SdlDisplay::Render() {
 uint32_t SdlDisplay::Now() { return static_cast<uint32_t>(SDL_GetTicks64() - start_); }
 
 void SdlDisplay::Wait(uint32_t deadline) {
-  if (Lost()) return;
+  if (Lost()) {
+    // Nothing can come from a display that is gone: sleep, never spin.
+    const uint32_t now = Now();
+    SDL_Delay(deadline > now ? std::min<uint32_t>(deadline - now, 100) : 0);
+    return;
+  }
   EndBellWhenDue();
   if (woken_ || !pending_.empty()) {
     woken_ = false;

@@ -32,6 +32,7 @@ std::string StartSdlVideo(bool accelerated);
 class SdlDisplay final : public Display {
  public:
   static std::unique_ptr<SdlDisplay> Open(const DisplaySettings& settings, std::string* whyNot);
+  ~SdlDisplay() override;
 
   Surface& Screen() override { return screen_; }
   void Present(std::span<const RECT> dirty) override;

@@ -204,11 +204,9 @@ HFILE WINAPI _lclose(HFILE file) {
 HFILE platform::CreateReplacement(LPCSTR path) {
   auto host = platform::ResolvePath(path);
   if (!host) return HFILE_ERROR;
+  // A device (/dev/null, a pipe) holds no file to keep: it is written as is.
   struct stat info {};
-  if (::stat(host->c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-    errno = EACCES;
-    return HFILE_ERROR;
-  }
+  if (::stat(host->c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return OpenHost(*host, O_RDWR | O_CREAT | O_TRUNC);
   auto replacement = std::make_unique<platform::FileReplacement>(*host);
   if (!replacement->IsOpen()) {
     errno = replacement->Error();

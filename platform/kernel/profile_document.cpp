@@ -81,7 +81,9 @@ std::string Document::Text() const {
   return text;
 }
 
+// Names in the text are read trimmed, so the names asked for are too.
 std::optional<std::pair<size_t, size_t>> Document::FindSection(std::string_view section) const {
+  section = Trim(section);
   for (size_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].kind != Kind::Section || !SameName(lines_[i].name, section)) continue;
     size_t end = i + 1;
@@ -100,6 +102,7 @@ std::optional<std::string> Document::Value(std::string_view section, std::string
 int Document::LineOf(std::string_view section, std::string_view key) const {
   const auto range = FindSection(section);
   if (!range) return 0;
+  key = Trim(key);
   for (size_t i = range->first + 1; i < range->second; ++i)
     if (lines_[i].kind == Kind::Key && SameName(lines_[i].name, key)) return static_cast<int>(i + 1);
   return 0;
@@ -134,7 +137,7 @@ bool Document::Set(std::string_view section, std::string_view key, std::string_v
     size_t lastContent = range->first;
     for (size_t i = range->first + 1; i < range->second; ++i) {
       Line& line = lines_[i];
-      if (line.kind == Kind::Key && SameName(line.name, key)) {
+      if (line.kind == Kind::Key && SameName(line.name, Trim(key))) {
         // The key keeps its spelling; the value is written as given.
         std::string text = line.name + "=" + std::string(value);
         if (text == line.text) return false;

@@ -24,6 +24,7 @@ struct LzFile {
   std::optional<std::vector<uint8_t>> expanded;
   int expandError = 0;
   size_t position = 0;
+  timespec modified{};
   // Writing.
   int fd = -1;
   std::string temporary;
@@ -93,6 +94,7 @@ HFILE OpenForReading(const std::string& host) {
   const bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ReadWhole(fd, &file.raw);
   ::close(fd);
   if (!ok) return LZERROR_BADINHANDLE;
+  file.modified = info.st_mtim;
   return AddFile(std::move(file));
 }
 
@@ -163,7 +165,11 @@ LONG WINAPI CopyLZFile(HFILE source, HFILE target) {
   int error = 0;
   const std::vector<uint8_t>* bytes = Expanded(*in, &error);
   if (!bytes) return error;
-  if (!WriteAll(out->fd, bytes->data(), bytes->size()) || ::fsync(out->fd) != 0) return LZERROR_WRITE;
+  // The copy keeps the source's time, as copies did on DOS: an installed
+  // file is "newer" than the disk's only when someone changed it.
+  const timespec times[2] = {{0, UTIME_OMIT}, in->modified};
+  if (!WriteAll(out->fd, bytes->data(), bytes->size()) || ::futimens(out->fd, times) != 0 || ::fsync(out->fd) != 0)
+    return LZERROR_WRITE;
   out->complete = true;
   return static_cast<LONG>(bytes->size());
 }

@@ -5,6 +5,7 @@
 #include "dib_decode.h"
 
 #include <bit>
+#include <cstdint>
 
 #include "byte_reader.h"
 
@@ -54,7 +55,8 @@ std::optional<DibHeader> ReadDibHeader(std::span<const uint8_t> dib) {
   } else {
     return std::nullopt;
   }
-  if (header.height < 0) {
+  // The lowest height has no positive counterpart: it stays negative and is refused.
+  if (header.height < 0 && header.height != INT32_MIN) {
     header.topDown = true;
     header.height = -header.height;
   }

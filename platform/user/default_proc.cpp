@@ -1,8 +1,11 @@
 // DefWindowProc: what a window does with a message its procedure passes on.
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/gdi.h"
 #include "platform/kernel.h"
+#include "platform/user_controls.h"
 #include "wm.h"
 
 namespace platform::user {
@@ -154,6 +157,19 @@ LRESULT WINAPI DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         PostMessage(top->hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
       } else if (wParam != VK_ESCAPE && wParam != VK_TAB) {
         SendMessage(top->hwnd, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+      }
+      return 0;
+    }
+    case WM_MOUSEWHEEL: {
+      // A window with a vertical scroll bar scrolls three lines a notch; any
+      // other passes the wheel to its parent.
+      const int delta = static_cast<int16_t>(wParam);
+      if (w->style & WS_VSCROLL) {
+        const int lines = std::max(1, std::abs(delta) * 3 / 120);
+        for (int i = 0; i < lines; ++i) SendMessage(window, WM_VSCROLL, delta > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+        SendMessage(window, WM_VSCROLL, SB_ENDSCROLL, 0);
+      } else if (w->style & WS_CHILD) {
+        SendMessage(w->parent, WM_MOUSEWHEEL, wParam, lParam);
       }
       return 0;
     }

@@ -43,6 +43,8 @@ Display& Host() {
     h.height = d.Screen().height;
     h.dirty = Region();
     SetScreenSurface(&d.Screen());
+    // The headless screens of tests and scripts end when their script does.
+    if (!dynamic_cast<HeadlessDisplay*>(&d)) WatchHostSignals();
   }
   return d;
 }

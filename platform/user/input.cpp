@@ -1,6 +1,7 @@
 // Input: display events become mouse and keyboard messages for the window
 // under the mouse (or the capture) and the focus window, with the key
 // state as of the message being handled.
+#include <algorithm>
 #include <array>
 #include <deque>
 
@@ -252,6 +253,19 @@ std::string FallbackChars(UINT vk) {
   }
 }
 
+// The wheel turns under the pointer (a capture takes it, as it takes the
+// mouse); disabled windows let it go.
+void TranslateWheel(const InputEvent& e) {
+  InputState& s = State();
+  s.mouse = POINT{e.x, e.y};
+  SyncHeld(e.held);
+  const POINT pt{e.x, e.y};
+  Window* w = CaptureWindow() ? Find(CaptureWindow()) : DeepestWindowAt(pt);
+  if (!w || !IsEnabledChain(w) || e.wheel == 0) return;
+  const WPARAM delta = static_cast<WORD>(static_cast<int16_t>(std::clamp(e.wheel, -32768, 32767)));
+  Push(MSG{w->hwnd, WM_MOUSEWHEEL, delta, PointParam(pt.x, pt.y), e.time, pt}, e.held);
+}
+
 }  // namespace
 
 bool TranslateNextEvent() {
@@ -265,7 +279,7 @@ bool TranslateNextEvent() {
     case InputKind::MouseMove:
     case InputKind::MouseDown:
     case InputKind::MouseUp: TranslateMouse(e); break;
-    case InputKind::Wheel: break;
+    case InputKind::Wheel: TranslateWheel(e); break;
     case InputKind::KeyDown:
     case InputKind::KeyUp: TranslateKey(e); break;
     case InputKind::Char: TranslateChar(e); break;

@@ -65,6 +65,11 @@ void Layout(HWND dialog, const Box& b) {
   const int textMax = std::max(unit.cx * 10, screenW * 5 / 8 - (icon ? iconSize + margin : 0));
   RECT text{0, 0, textMax, 0};
   DrawText(dc, b.call->text.c_str(), -1, &text, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+  // Wrapping keeps the width it was given: text whose lines all fit
+  // unbroken takes only its widest line, so a short box stays narrow.
+  RECT unbroken{0, 0, 0, 0};
+  DrawText(dc, b.call->text.c_str(), -1, &unbroken, DT_CALCRECT | DT_EXPANDTABS | DT_NOPREFIX);
+  if (unbroken.right <= textMax) text.right = unbroken.right;
   int buttonW = unit.cx * 7;
   for (int id : b.buttons) {
     RECT label{0, 0, 0, 0};

@@ -1,6 +1,7 @@
 // The program's message queue: posted messages (safe from any thread),
 // then input, then the quit request, then paints, then timers, as the
 // original retrieved them. Sent messages call the procedure at once.
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <deque>
@@ -8,6 +9,7 @@
 #include <mutex>
 
 #include "platform/kernel.h"
+#include "platform/user_layer.h"
 #include "wm.h"
 
 namespace platform::user {
@@ -59,9 +61,37 @@ bool TakePosted(HWND filter, UINT first, UINT last, bool remove, MSG* msg) {
   return false;
 }
 
+std::vector<BroadcastHook>& BroadcastHooks() {
+  static std::vector<BroadcastHook> hooks;
+  return hooks;
+}
+
+// Delivers what was posted to windows that stand for other tasks. One
+// message at a time, under no lock: a handler may post again.
+void ServeOtherTasks(HWND filter) {
+  for (int served = 0; served < 1000; ++served) {
+    MSG msg{};
+    {
+      Queue& q = TheQueue();
+      std::lock_guard lock(q.mutex);
+      auto it = std::find_if(q.posted.begin(), q.posted.end(), [filter](const MSG& m) {
+        if (m.message == WM_QUIT || m.hwnd == filter) return false;
+        const Window* w = Find(m.hwnd);
+        return w && w->otherTask;
+      });
+      if (it == q.posted.end()) return;
+      msg = *it;
+      q.posted.erase(it);
+    }
+    Deliver(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+  }
+}
+
 bool Fetch(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
   CollectGarbage();
   ServeOtherCopies();
+  EndSessionIfAsked();
+  ServeOtherTasks(filter);
   for (int round = 0; round < 1000; ++round) {
     if (TakePosted(filter, first, last, remove, msg)) return true;
     bool translated = false;
@@ -218,6 +248,7 @@ BOOL WINAPI PostAppMessage(HTASK, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT WINAPI SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (window == HWND_BROADCAST) {
+    for (const BroadcastHook& hook : BroadcastHooks()) hook(message, wParam, lParam);
     const std::vector<HWND> tops = Desktop().children;
     for (HWND h : tops) {
       Window* w = Find(h);
@@ -282,5 +313,11 @@ BOOL WINAPI GetInputState() { return HasInput(); }
 namespace platform {
 
 void SetMessageSpy(MessageSpy spy) { TheQueue().spy = std::move(spy); }
+
+void AddBroadcastHook(BroadcastHook hook) { BroadcastHooks().push_back(std::move(hook)); }
+
+void RunAsOtherTask(HWND window) {
+  if (Window* w = Find(window)) w->otherTask = true;
+}
 
 }  // namespace platform

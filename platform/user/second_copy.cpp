@@ -3,11 +3,15 @@
 // and the program; the second finds a window there by class and title and
 // raises it. Requests are answered on the first copy's own thread, between
 // messages. Only processes of the same user are served.
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -24,18 +28,26 @@ namespace platform::user {
 namespace {
 
 constexpr int kTimeoutMs = 5000;
+// A request line is a few dozen bytes: a client gets this long to send it.
+constexpr int kRequestTimeoutMs = 1000;
 constexpr size_t kMaxRequest = 512;
+// Connections served at once; more are closed at once.
+constexpr int kMaxConnections = 8;
+
+}  // namespace
 
 // An abstract socket (no file to clean up), unique for a root folder and a
 // program file.
-std::string SocketName() {
+std::string OtherCopySocketName() {
   std::error_code error;
   const std::string exe = std::filesystem::read_symlink("/proc/self/exe", error).filename().string();
   return "morvelo-windows:" + std::to_string(std::hash<std::string>{}(RootFolder())) + ":" + exe.substr(0, 48);
 }
 
+namespace {
+
 sockaddr_un SocketAddress(socklen_t* length) {
-  const std::string name = SocketName();
+  const std::string name = OtherCopySocketName();
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path + 1, name.data(), name.size());
@@ -49,10 +61,15 @@ void SetTimeouts(int fd) {
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
 }
 
-bool ReadLine(int fd, std::string* line) {
+// One line, all of it within `timeoutMs`.
+bool ReadLine(int fd, std::string* line, int timeoutMs) {
   line->clear();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   char c;
   while (line->size() < kMaxRequest) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd ready{fd, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return false;
     const ssize_t n = ::read(fd, &c, 1);
     if (n != 1) return false;
     if (c == '\n') return true;
@@ -120,7 +137,9 @@ Server& TheServer() {
   return s;
 }
 
-std::string Answer(const std::string& line) {
+}  // namespace
+
+std::string AnswerOtherCopy(const std::string& line) {
   const std::vector<std::string> f = Fields(line);
   auto name = [](const std::string& field, std::string* out) -> std::optional<LPCSTR> {
     if (field == "-") return LPCSTR{nullptr};
@@ -152,13 +171,18 @@ std::string Answer(const std::string& line) {
     // Another copy may only restack, show and move this program's windows.
     constexpr UINT allowed = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW;
     const HWND insertAfter = *after == HWND_BOTTOM ? HWND_BOTTOM : HWND_TOP;
-    return SetWindowPos(static_cast<HWND>(*h), insertAfter, static_cast<int>(*x), static_cast<int>(*y),
-                        static_cast<int>(*cx), static_cast<int>(*cy), static_cast<UINT>(*flags) & allowed)
-               ? "1"
-               : "0";
+    const UINT granted = static_cast<UINT>(*flags) & allowed;
+    if (!SetWindowPos(static_cast<HWND>(*h), insertAfter, static_cast<int>(*x), static_cast<int>(*y),
+                      static_cast<int>(*cx), static_cast<int>(*cy), granted))
+      return "0";
+    // Brought to the top: the host window comes to the front of the desktop too.
+    if (insertAfter == HWND_TOP && !(granted & SWP_NOZORDER)) Host().Raise();
+    return "1";
   }
   return "ERR";
 }
+
+namespace {
 
 void ServeConnection(int fd) {
   ucred peer{};
@@ -166,7 +190,7 @@ void ServeConnection(int fd) {
   if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != getuid()) return;
   SetTimeouts(fd);
   Request request;
-  if (!ReadLine(fd, &request.line)) return;
+  if (!ReadLine(fd, &request.line, kRequestTimeoutMs)) return;
   Server& s = TheServer();
   {
     std::unique_lock lock(s.mutex);
@@ -204,8 +228,13 @@ std::string Ask(const std::string& line) {
   const sockaddr_un address = SocketAddress(&length);
   std::string reply;
   SetTimeouts(s.fd());
-  if (::connect(s.fd(), reinterpret_cast<const sockaddr*>(&address), length) == 0 && WriteAll(s.fd(), line + "\n"))
-    ReadLine(s.fd(), &reply);
+  if (::connect(s.fd(), reinterpret_cast<const sockaddr*>(&address), length) != 0) return {};
+  // Whoever holds the name must be a copy of our own user: another user's
+  // process would learn what we ask and could answer anything.
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  if (getsockopt(s.fd(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != getuid()) return {};
+  if (WriteAll(s.fd(), line + "\n")) ReadLine(s.fd(), &reply, kTimeoutMs);
   return reply;
 }
 
@@ -213,7 +242,7 @@ std::string Ask(const std::string& line) {
 
 void StartServingOtherCopies() {
   Server& s = TheServer();
-  const std::string name = SocketName();
+  const std::string name = OtherCopySocketName();
   if (s.started && s.name == name) return;
   if (s.fd >= 0) ::shutdown(s.fd, SHUT_RDWR);  // its thread ends and closes it
   s.started = true;
@@ -237,8 +266,17 @@ void StartServingOtherCopies() {
         if (errno == EINTR || errno == ECONNABORTED) continue;
         break;
       }
-      const Socket connection(client);
-      ServeConnection(connection.fd());
+      static std::atomic<int> serving{0};
+      if (serving.fetch_add(1) >= kMaxConnections) {
+        serving.fetch_sub(1);
+        ::close(client);
+        continue;
+      }
+      std::thread([client] {
+        const Socket connection(client);
+        ServeConnection(connection.fd());
+        serving.fetch_sub(1);
+      }).detach();
     }
     ::close(fd);
   }).detach();
@@ -252,7 +290,7 @@ void ServeOtherCopies() {
     Request* r = s.pending.front();
     s.pending.pop_front();
     lock.unlock();
-    const std::string reply = Answer(r->line);
+    const std::string reply = AnswerOtherCopy(r->line);
     lock.lock();
     r->reply = reply;
     r->answered = true;
@@ -263,7 +301,7 @@ void ServeOtherCopies() {
 HWND FindRemoteWindow(LPCSTR className, LPCSTR title) {
   // The copy that holds the name is the first: there is no other to ask.
   const Server& s = TheServer();
-  if (s.fd >= 0 && s.owner == getpid() && s.name == SocketName()) return 0;
+  if (s.fd >= 0 && s.owner == getpid() && s.name == OtherCopySocketName()) return 0;
   if (reinterpret_cast<uintptr_t>(className) <= 0xFFFF && className) return 0;  // atoms mean nothing elsewhere
   if (!Encodable(className) || !Encodable(title)) return 0;
   const auto remote = Number(Ask("FIND\t" + Encode(className) + "\t" + Encode(title)), 1, 0xFFFF);
@@ -280,7 +318,13 @@ BOOL RemoteSetWindowPos(const Window* proxy, HWND insertAfter, int x, int y, int
                            std::to_string(std::clamp(x, -32768, 32767)) + "\t" + std::to_string(std::clamp(y, -32768, 32767)) +
                            "\t" + std::to_string(std::clamp(cx, 0, 32767)) + "\t" + std::to_string(std::clamp(cy, 0, 32767)) +
                            "\t" + std::to_string(flags);
-  return Ask(line) == "1";
+  if (Ask(line) != "1") return FALSE;
+  if (insertAfter == HWND_TOP && !(flags & SWP_NOZORDER)) {
+    std::error_code error;
+    const std::string exe = std::filesystem::read_symlink("/proc/self/exe", error).filename().string();
+    std::fprintf(stderr, "%s: already running; its window was brought to the front\n", exe.c_str());
+  }
+  return TRUE;
 }
 
 }  // namespace platform::user

@@ -57,6 +57,7 @@ struct Window {
   bool system = false;  // the desktop and the menus' own windows
   bool ncActive = false;  // caption drawn in the active colour (WM_NCACTIVATE)
   HWND remote = 0;  // a window of another running copy of the program, reached by its socket
+  bool otherTask = false;  // a service of the layer: its posted messages are served at every look at the queue
 };
 
 // ---- Tree ----------------------------------------------------------------------
@@ -163,6 +164,10 @@ HWND FindRemoteWindow(LPCSTR className, LPCSTR title);
 BOOL RemoteSetWindowPos(const Window* proxy, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 void StartServingOtherCopies();
 void ServeOtherCopies();  // answers what came in, on the program's thread
+// The other copies' socket name, and the answer to one request line (on the
+// program's thread): exposed for the tests and the fuzz target.
+std::string OtherCopySocketName();
+std::string AnswerOtherCopy(const std::string& line);
 HICON LoadResourceIcon(HINSTANCE instance, LPCSTR name);
 HCURSOR LoadResourceCursor(HINSTANCE instance, LPCSTR name);
 
@@ -177,6 +182,11 @@ bool WaitForInputOrGiveUp();
 void PresentIfDue();
 void PresentNow();
 void OnScreenResized();
+// SIGINT and SIGTERM end a program with a host window as the desktop's end
+// of session does; so does the display going away. Fetching a message
+// runs that end once it is asked for.
+void WatchHostSignals();
+void EndSessionIfAsked();
 
 // ---- Input -----------------------------------------------------------------------
 

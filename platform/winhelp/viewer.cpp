@@ -6,6 +6,7 @@
 
 #include "platform/gdi.h"
 #include "platform/user.h"
+#include "platform/user_controls.h"
 #include "platform/vkeys.h"
 #include "platform/winhelp.h"
 #include "viewer.h"
@@ -21,6 +22,7 @@ constexpr int kIndent = 18;
 constexpr int kLineGap = 3;
 constexpr int kParagraphGap = 8;
 constexpr COLORREF kLinkColor = RGB(0, 128, 0);
+constexpr int kLineStep = 20;  // pixels an arrow key or a line of the scroll bar moves
 
 struct Button {
   RECT rect;
@@ -43,6 +45,7 @@ struct Viewer {
   int contentHeight = 0;
   std::vector<Run> runs;
   HWND window = 0;
+  HWND bar = 0;  // the vertical scroll bar along the text's right edge
 };
 
 std::unique_ptr<Viewer>& State() {
@@ -154,19 +157,37 @@ void DrawButton(HDC dc, const Button& button, bool enabled) {
   DrawText(dc, button.label, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
+int TextRight(const RECT& client) { return std::max(0, static_cast<int>(client.right) - GetSystemMetrics(SM_CXVSCROLL)); }
+
+int MaxScroll(const Viewer& v, const RECT& client) { return std::max(0, v.contentHeight - static_cast<int>(client.bottom)); }
+
+void PlaceBar(const Viewer& v, const RECT& client) {
+  const int width = GetSystemMetrics(SM_CXVSCROLL);
+  MoveWindow(v.bar, client.right - width, kButtonBar, width, std::max(0, static_cast<int>(client.bottom) - kButtonBar), TRUE);
+}
+
+void UpdateBar(const Viewer& v, const RECT& client) {
+  int low = 0, high = 0;
+  GetScrollRange(v.bar, SB_CTL, &low, &high);
+  if (high != MaxScroll(v, client)) SetScrollRange(v.bar, SB_CTL, 0, MaxScroll(v, client), TRUE);
+  if (GetScrollPos(v.bar, SB_CTL) != v.scroll) SetScrollPos(v.bar, SB_CTL, v.scroll, TRUE);
+}
+
 void Paint(Viewer& v, HWND window) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window, &paint);
   RECT client;
   GetClientRect(window, &client);
-  Layout(v, dc, client.right);
+  const int textRight = TextRight(client);
+  Layout(v, dc, textRight);
+  UpdateBar(v, client);
 
   HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
-  RECT text = {0, kButtonBar, client.right, client.bottom};
+  RECT text = {0, kButtonBar, textRight, client.bottom};
   FillRect(dc, &text, white);
   DeleteObject(white);
 
-  HRGN clip = CreateRectRgn(0, kButtonBar + 1, client.right, client.bottom);
+  HRGN clip = CreateRectRgn(0, kButtonBar + 1, textRight, client.bottom);
   SelectClipRgn(dc, clip);
   SetBkMode(dc, TRANSPARENT);
   HFONT fonts[3] = {MakeFont(true, false), MakeFont(false, false), MakeFont(false, true)};
@@ -200,9 +221,18 @@ void Paint(Viewer& v, HWND window) {
 void ScrollTo(Viewer& v, HWND window, int scroll) {
   RECT client;
   GetClientRect(window, &client);
-  const int page = client.bottom - kButtonBar;
-  v.scroll = std::clamp(scroll, 0, std::max(0, v.contentHeight - page - kButtonBar));
-  InvalidateRect(window, nullptr, FALSE);
+  const int to = std::clamp(scroll, 0, MaxScroll(v, client));
+  if (to == v.scroll) return;
+  v.scroll = to;
+  SetScrollPos(v.bar, SB_CTL, v.scroll, TRUE);
+  RECT text = {0, kButtonBar, TextRight(client), client.bottom};
+  InvalidateRect(window, &text, FALSE);
+}
+
+int PageOf(HWND window) {
+  RECT client;
+  GetClientRect(window, &client);
+  return std::max(kLineStep, static_cast<int>(client.bottom) - kButtonBar - kLineStep);
 }
 
 bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
@@ -241,23 +271,41 @@ LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       return 0;
     case WM_ERASEBKGND:
       return 1;
-    case WM_SIZE:
+    case WM_SIZE: {
+      RECT client;
+      GetClientRect(window, &client);
+      PlaceBar(*v, client);
       InvalidateRect(window, nullptr, FALSE);
       return 0;
+    }
     case WM_LBUTTONDOWN: {
       const POINT p = MAKEPOINT(lParam);
       Click(*v, window, p.x, p.y);
       return 0;
     }
-    case WM_KEYDOWN: {
-      RECT client;
-      GetClientRect(window, &client);
-      const int page = client.bottom - kButtonBar - 20;
+    case WM_VSCROLL:
       switch (wParam) {
-        case VK_UP: ScrollTo(*v, window, v->scroll - 20); break;
-        case VK_DOWN: ScrollTo(*v, window, v->scroll + 20); break;
-        case VK_PRIOR: ScrollTo(*v, window, v->scroll - page); break;
-        case VK_NEXT: ScrollTo(*v, window, v->scroll + page); break;
+        case SB_LINEUP: ScrollTo(*v, window, v->scroll - kLineStep); break;
+        case SB_LINEDOWN: ScrollTo(*v, window, v->scroll + kLineStep); break;
+        case SB_PAGEUP: ScrollTo(*v, window, v->scroll - PageOf(window)); break;
+        case SB_PAGEDOWN: ScrollTo(*v, window, v->scroll + PageOf(window)); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: ScrollTo(*v, window, static_cast<int16_t>(LOWORD(lParam))); break;
+        case SB_TOP: ScrollTo(*v, window, 0); break;
+        case SB_BOTTOM: ScrollTo(*v, window, v->contentHeight); break;
+        default: break;
+      }
+      return 0;
+    case WM_MOUSEWHEEL:
+      // Three lines a notch, as the host's wheel scrolls.
+      ScrollTo(*v, window, v->scroll - static_cast<int16_t>(wParam) * 3 * kLineStep / 120);
+      return 0;
+    case WM_KEYDOWN: {
+      switch (wParam) {
+        case VK_UP: ScrollTo(*v, window, v->scroll - kLineStep); break;
+        case VK_DOWN: ScrollTo(*v, window, v->scroll + kLineStep); break;
+        case VK_PRIOR: ScrollTo(*v, window, v->scroll - PageOf(window)); break;
+        case VK_NEXT: ScrollTo(*v, window, v->scroll + PageOf(window)); break;
         case VK_HOME: ScrollTo(*v, window, 0); break;
         case VK_END: ScrollTo(*v, window, v->contentHeight); break;
         case VK_BACK: Click(*v, window, BackButton().rect.left + 1, BackButton().rect.top + 1); break;
@@ -294,6 +342,10 @@ void OpenViewer(HelpFile file, size_t topic) {
     state->file = std::move(file);
     state->window = CreateWindow(kClassName, "Help", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, 560, 460, 0, 0, 0,
                                  nullptr);
+    state->bar = CreateWindow("scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 0, 0, state->window, 0, 0, nullptr);
+    RECT client;
+    GetClientRect(state->window, &client);
+    PlaceBar(*state, client);
     ShowWindow(state->window, SW_SHOWNORMAL);
   } else {
     state->file = std::move(file);
@@ -309,6 +361,7 @@ void ShowTopic(size_t topic, bool remember) {
   if (remember && topic != v->topic) v->history.push_back(v->topic);
   v->topic = topic;
   v->scroll = 0;
+  SetScrollPos(v->bar, SB_CTL, 0, TRUE);
   SetWindowText(v->window, ("Help - " + v->file.topics[topic].title).c_str());
   InvalidateRect(v->window, nullptr, FALSE);
 }

@@ -357,6 +357,23 @@ TEST_F(ExtractionTest, AFailedWriteIsReported) {
   EXPECT_EQ(platform::dpmi::FreeBytes(), platform::dpmi::kDefaultFree);
 }
 
+// A copy over an existing file on a disk that fills half way: reported, and
+// the old file is kept whole with nothing left beside it.
+TEST_F(ExtractionTest, AFailedCopyOverAFileKeepsTheOldFile) {
+  const auto params = Params(0, 100);
+  const std::vector<uint8_t> old(5000, 0x5A);
+  morvelo::test::WriteFileBytes(params.path, old);
+  const auto names = morvelo::test::FolderNames(dir.string());
+  const int status = morvelo::test::RunWithFileSizeLimit(20000, [&] {
+    auto copy = params;
+    DUMPCDAUDIOSECTORS(kOwner, &copy);
+    return Boxes().size() == 1 && Boxes()[0].text.find("The copy is incomplete.") != std::string::npos ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0) << "the failure is shown";
+  EXPECT_EQ(ReadFileBytes(params.path), old);
+  EXPECT_EQ(morvelo::test::FolderNames(dir.string()), names);
+}
+
 TEST_F(ExtractionTest, ReadsOnlyWhileADumpRunsAndTheStartUpMemoryTest) {
   EXPECT_EQ(GETCDSECTOR(0, 26) & 0x8000, 0x8000);
   EXPECT_TRUE(requests.empty());

@@ -4,98 +4,27 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/inotify.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "morvelo/test_support.h"
+#include "cli_fixture.h"
 #include "processing/timeexpand.h"
-#include "trakdisc/riffhead.h"
 #include "velkat10/progress.h"
-
-extern char** environ;
 
 namespace {
 
+using namespace clitest;
 namespace fs = std::filesystem;
 using morvelo::test::ReadFileBytes;
 using morvelo::test::WriteFileBytes;
-
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class CliTest : public morvelo::test::TempRoot {
- protected:
-  pid_t Start(const std::vector<std::string>& args) {
-    std::vector<std::string> words{MORVELO_CLI};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, Path("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, Path("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, MORVELO_CLI, &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-  }
-  Result Finish(pid_t pid) {
-    Result r;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = ReadText(Path("stdout.txt"));
-    r.err = ReadText(Path("stderr.txt"));
-    return r;
-  }
-  Result Run(const std::vector<std::string>& args) { return Finish(Start(args)); }
-};
-
-std::vector<uint8_t> Wave(const std::vector<uint8_t>& data, INT16 channels, LONG rate, INT16 bits) {
-  RiffWaveHeader header;
-  INITRIFFHEAD(&header, static_cast<LONG>(44 + data.size()), channels, rate, bits);
-  std::vector<uint8_t> bytes(44 + data.size());
-  std::memcpy(bytes.data(), &header, 44);
-  std::copy(data.begin(), data.end(), bytes.begin() + 44);
-  return bytes;
-}
-
-// 8-bit mono samples of two partials.
-std::vector<uint8_t> Tune(size_t count, double level = 90) {
-  std::vector<uint8_t> s(count);
-  for (size_t i = 0; i < count; ++i) {
-    const double t = static_cast<double>(i) / 22050;
-    s[i] = static_cast<uint8_t>(128 + std::lround(level * (0.7 * std::sin(2 * M_PI * 330 * t) +
-                                                           0.3 * std::sin(2 * M_PI * 495 * t))));
-  }
-  return s;
-}
-
-RiffWaveHeader HeaderOf(const std::vector<uint8_t>& file) {
-  RiffWaveHeader h{};
-  if (file.size() >= 44) std::memcpy(&h, file.data(), 44);
-  return h;
-}
 
 TEST_F(CliTest, UsageAndHelp) {
   struct Case {
@@ -107,12 +36,20 @@ TEST_F(CliTest, UsageAndHelp) {
       {{}, 2, "Usage: morvelo-cli COMMAND"},
       {{"--help"}, 0, "Commands:"},
       {{"dance"}, 2, "unknown command 'dance'"},
-      {{"stretch", "--help"}, 0, "Usage: morvelo-cli stretch IN.wav OUT.wav"},
+      {{"stretch", "--help"}, 0, "Usage: morvelo-cli stretch IN OUT.wav"},
+      {{"--version"}, 0, "morvelo-cli "},
+      {{"version"}, 0, "morvelo-cli "},
+      {{"info", "--version"}, 0, "morvelo-cli "},
+      {{"cd", "rip", "x.wav", "--track", "1", "--version"}, 0, "morvelo-cli "},
       {{"filter", "--help"}, 0, "--low HZ"},
       {{"optimize", "-h"}, 0, "Usage: morvelo-cli optimize"},
       {{"info", "--help"}, 0, "Usage: morvelo-cli info"},
       {{"convert", "--help"}, 0, "--bits 8|16"},
-      {{"stretch", "a.wav"}, 2, "needs IN.wav and OUT.wav"},
+      {{"stretch", "a.wav"}, 2, "needs IN and OUT.wav"},
+      {{"stretch", "a.wav", "b.wav", "--tempo", "0"}, 2, "--tempo takes a whole number of percent from 1 to 1000"},
+      {{"stretch", "a.wav", "b.wav", "--tempo", "1001"}, 2, "--tempo takes a whole number of percent from 1 to 1000"},
+      {{"stretch", "a.wav", "b.wav", "--tempo", "50", "--ratio", "200"}, 2, "give one of --ratio, --tempo and --duration"},
+      {{"stretch", "a.wav", "b.wav", "--duration", "soon"}, 2, "--duration takes a number of seconds above 0"},
       {{"stretch", "a.wav", "b.wav", "--ratio", "fast"}, 2, "--ratio takes a whole number"},
       {{"stretch", "a.wav", "b.wav", "--ratio", "40000"}, 2, "--ratio takes a whole number"},
       {{"stretch", "a.wav", "b.wav", "--mode=9"}, 2, "--mode takes 0 to 8"},
@@ -121,7 +58,7 @@ TEST_F(CliTest, UsageAndHelp) {
       {{"filter", "a.wav", "b.wav", "--low", "100"}, 2, "needs --low HZ and --high HZ"},
       {{"convert", "a", "b.wav", "--bits", "12"}, 2, "--bits takes 8 or 16"},
       {{"convert", "a", "b.wav", "--rate", "10"}, 2, "--rate takes 1000 to 192000"},
-      {{"info"}, 2, "needs one IN.wav"},
+      {{"info"}, 2, "needs at least one FILE"},
       {{"cd"}, 2, ""},
   };
   for (const Case& c : cases) {
@@ -130,6 +67,17 @@ TEST_F(CliTest, UsageAndHelp) {
     for (const auto& a : c.args) line += a + " ";
     EXPECT_EQ(r.status, c.status) << line << r.err;
     EXPECT_NE((c.status == 0 ? r.out : r.err).find(c.inOut), std::string::npos) << line << r.out << r.err;
+  }
+  // Every command's help lists the options all of them take.
+  const std::vector<std::vector<std::string>> commands = {{"stretch"}, {"filter"},    {"optimize"},  {"info"},
+                                                           {"convert"}, {"cd", "toc"}, {"cd", "rip"}};
+  for (std::vector<std::string> words : commands) {
+    const std::string command = words.back();
+    words.push_back("--help");
+    const Result r = Run(words);
+    EXPECT_EQ(r.status, 0) << command;
+    for (const char* option : {"-q, --quiet", "-v, --verbose", "--version", "-h, --help", "Exit status: 0 "})
+      EXPECT_NE(r.out.find(option), std::string::npos) << command << " lacks " << option << "\n" << r.out;
   }
 }
 
@@ -173,8 +121,12 @@ TEST_F(CliTest, StretchRefusals) {
   const Case cases[] = {
       {{"stretch", Path("in.wav"), Path("in.wav")}, 2, "the same file"},
       {{"stretch", Path("in.wav"), (dir / "sub" / ".." / "in.wav").string()}, 2, "the same file"},
-      {{"stretch", Path("none.wav"), Path("out.wav")}, 1, "File Error: Can't open " + Path("none.wav") + " for reading!"},
-      {{"stretch", Path("in.wav"), Path("no/such/out.wav")}, 1, "Can't open " + Path("no/such/out.wav") + " for writing!"},
+      {{"stretch", Path("none.wav"), Path("out.wav")},
+       1,
+       "morvelo-cli: can't open " + Path("none.wav") + " for reading: No such file or directory\n"},
+      {{"stretch", Path("in.wav"), Path("no/such/out.wav")},
+       1,
+       "morvelo-cli: can't open " + Path("no/such/out.wav") + " for writing: No such file or directory\n"},
       {{"stretch", Path("in.wav"), Path("out.wav"), "--ratio", "0"}, 1, "the ratio must be greater than 0 %"},
       {{"stretch", Path("in.wav"), Path("out.wav"), "--ratio", "30000", "--mode", "7"}, 1, "the ratio is too large"},
   };
@@ -213,9 +165,10 @@ TEST_F(CliTest, CtrlCFinishesTheFileWrittenSoFar) {
   kill(pid, SIGINT);
   close(watch);
   const Result r = Finish(pid);
-  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.status, 130) << r.err;
   EXPECT_NE(r.err.find("User-break: File created until user-break but not completly saved ..."), std::string::npos)
       << r.err;
+  EXPECT_NE(r.err.find("morvelo-cli: stopped by Ctrl-C; " + Path("cut.wav") + " holds "), std::string::npos) << r.err;
 
   const auto out = ReadFileBytes(Path("cut.wav"));
   ASSERT_GE(out.size(), 44u + 500u);
@@ -322,6 +275,40 @@ TEST_F(CliTest, InfoFilterOptimize) {
   r = Run({"filter", Path("tune.wav"), Path("bad.wav"), "--low", "0", "--high", "800"});
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_FALSE(fs::exists(Path("bad.wav")));
+}
+
+}  // namespace
+
+namespace {
+
+// optimize and stretch over an existing file, and optimize of a file onto
+// itself, on a disk that takes only 8 KiB a file: each fails with status 1
+// and every file is as it was, with no temporary left beside it.
+TEST_F(CliTest, AFullDiskLeavesTheFilesAsTheyWere) {
+  std::vector<uint8_t> quiet;
+  for (int i = 0; i < 20000; ++i) quiet.push_back(static_cast<uint8_t>(96 + (i % 65)));
+  WriteFileBytes(Path("u.wav"), Wave(quiet, 1, 22050, 8));
+  WriteFileBytes(Path("keep.wav"), Wave(Tune(3000), 1, 22050, 8));
+  const auto names = morvelo::test::FolderNames(dir.string());
+  const auto u = ReadFileBytes(Path("u.wav"));
+  const auto keep = ReadFileBytes(Path("keep.wav"));
+  const std::vector<std::vector<std::string>> commands = {
+      {"optimize", Path("u.wav"), Path("keep.wav")},
+      {"optimize", Path("u.wav"), Path("u.wav")},
+      {"stretch", Path("u.wav"), Path("keep.wav"), "--ratio", "200"},
+  };
+  for (const auto& args : commands) {
+    std::string line = "trap '' XFSZ; ulimit -f 16; exec '" + std::string(MORVELO_CLI) + "'";
+    for (const auto& arg : args) line += " '" + arg + "'";
+    line += " >/dev/null 2>&1";
+    SCOPED_TRACE(line);
+    const int status = std::system(line.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadFileBytes(Path("u.wav")), u);
+    EXPECT_EQ(ReadFileBytes(Path("keep.wav")), keep);
+    EXPECT_EQ(morvelo::test::FolderNames(dir.string()), names);
+  }
 }
 
 }  // namespace

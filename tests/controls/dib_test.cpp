@@ -91,6 +91,63 @@ TEST_F(DibFiles, LoadsWhatItAcceptsAndRefusesTheRest) {
   if (again) FreeDib(again);
 }
 
+// A 32-bit DIB as common tools write it: bit-field masks after a 40-byte
+// header (or none, for plain RGB), rows bottom-up, the listed pixels black.
+std::vector<uint8_t> Dib32(int width, int height, bool bitFields, std::initializer_list<POINT> black) {
+  const size_t masks = bitFields ? 12 : 0;
+  std::vector<uint8_t> dib(40 + masks + static_cast<size_t>(width * height) * 4, 0xFF);
+  BITMAPINFOHEADER h{};
+  h.biSize = 40;
+  h.biWidth = width;
+  h.biHeight = height;
+  h.biPlanes = 1;
+  h.biBitCount = 32;
+  h.biCompression = bitFields ? 3 : 0;
+  memcpy(dib.data(), &h, sizeof h);
+  const uint32_t rgb[3] = {0x00FF0000, 0x0000FF00, 0x000000FF};
+  if (bitFields) memcpy(dib.data() + 40, rgb, sizeof rgb);
+  for (POINT p : black) memset(dib.data() + 40 + masks + ((height - 1 - p.y) * width + p.x) * 4, 0, 3);
+  return dib;
+}
+
+TEST_F(DibFiles, ThirtyTwoBitImagesLoadAndShowWithTheirMasksAndRowsChecked) {
+  for (bool bitFields : {true, false}) {
+    SCOPED_TRACE(bitFields ? "bit fields" : "plain");
+    auto file = BitmapFile(Dib32(3, 2, bitFields, {{1, 0}, {2, 1}}));
+    const std::string path = Path("rgb32.bmp");
+    morvelo::test::WriteFileBytes(path, file);
+    void* dib = LOADDIB(path.c_str());
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(static_cast<uint8_t*>(GETDIBBITSADDR(dib)), static_cast<uint8_t*>(dib) + 40 + (bitFields ? 12 : 0));
+    Canvas c(3, 2, kFace);
+    const RECT all = {0, 0, 3, 2};
+    SHOWDIB(c.dc(), dib, &all, SRCCOPY);
+    EXPECT_EQ(c.Picture(Legend()), Rows({"WKW", "WWK"}));
+    FreeDib(dib);
+
+    // A row short: the image does not fit its block and is no image.
+    file.resize(file.size() - 4);
+    const uint32_t size = static_cast<uint32_t>(file.size());
+    memcpy(file.data() + 2, &size, 4);
+    morvelo::test::WriteFileBytes(path, file);
+    EXPECT_EQ(LOADDIB(path.c_str()), nullptr);
+  }
+}
+
+// The header's size field is checked against the file before anything is
+// allocated for it.
+TEST_F(DibFiles, AFileClaimingMoreThanItHoldsIsRefusedBeforeAllocating) {
+  std::vector<uint8_t> file = {'B', 'M', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 54, 0, 0, 0};
+  morvelo::test::WriteFileBytes(Path("huge.bmp"), file);
+  platform::FailNextAllocations(1);  // an allocation would take this and fail the next check
+  EXPECT_EQ(LOADDIB(Path("huge.bmp").c_str()), nullptr);
+  morvelo::test::WriteFileBytes(Path("good.bmp"), BitmapFile(Dib24(2, 2)));
+  void* dib = LOADDIB(Path("good.bmp").c_str());
+  platform::FailNextAllocations(0);
+  EXPECT_EQ(dib, nullptr) << "the refused file took no allocation: the next load got the failing one";
+  if (dib) FreeDib(dib);
+}
+
 TEST(DibLayout, SizeAndBitsAddress) {
   auto info = Dib24(7, 5);
   RECT size;

@@ -7,17 +7,25 @@
 #include <string>
 
 #include "deffile.h"
+#include "../tool_help.h"
 
 namespace {
 
+constexpr char kUsage[] =
+    "usage: morvelo-defgen exports|imports FILE.def -o OUTPUT.cpp [--only NAME,...]\n"
+    "\n"
+    "Writes a library's export table (exports) or a program's import stubs\n"
+    "(imports, only the NAMEs given with --only) from its .def file.\n";
+
 int Usage() {
-  std::fprintf(stderr, "usage: morvelo-defgen exports|imports FILE.def -o OUTPUT.cpp [--only NAME,...]\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (morvelo_tools::AnswerHelp(argc, argv, kUsage)) return 0;
   if (argc < 2) return Usage();
   const std::string mode = argv[1];
   std::string def, output;

@@ -17,6 +17,7 @@
 #include <numbers>
 #include <string>
 #include <vector>
+#include "../tool_help.h"
 
 namespace {
 
@@ -176,9 +177,16 @@ bool ParseSeconds(const char* text, std::vector<double>& seconds) {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: morvelo-demodisc FOLDER [--name NAME] [--seconds S1,S2,...]\n"
+    "\n"
+    "Writes the demo disc, a BIN/CUE image of audio tracks of the given\n"
+    "lengths (default 12,9,15 seconds), as FOLDER/NAME.BIN and NAME.CUE.\n";
+
 int main(int argc, char** argv) {
+  if (morvelo_tools::AnswerHelp(argc, argv, kUsage)) return 0;
   if (argc < 2) {
-    std::fprintf(stderr, "usage: morvelo-demodisc FOLDER [--name NAME] [--seconds S1,S2,...]\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   const std::filesystem::path folder = argv[1];

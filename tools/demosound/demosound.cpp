@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "../tool_help.h"
 
 namespace {
 
@@ -78,7 +79,14 @@ void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: morvelo-demosound OUT.WAV [--seconds S]\n"
+    "\n"
+    "Writes the demo sound, a short melody (or S seconds of it) as an 8-bit\n"
+    "mono 22050 Hz WAVE file.\n";
+
 int main(int argc, char** argv) {
+  if (morvelo_tools::AnswerHelp(argc, argv, kUsage)) return 0;
   std::string path;
   double seconds = 0;
   for (int i = 1; i < argc; ++i) {
@@ -88,7 +96,7 @@ int main(int argc, char** argv) {
       path = argv[i];
   }
   if (path.empty() || seconds < 0 || seconds > 4 * 3600) {
-    std::fprintf(stderr, "usage: demosound OUT.WAV [--seconds S]\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/display.h"
+#include "../tool_help.h"
 
 namespace {
 
@@ -45,14 +46,21 @@ const char* KindName(platform::InputKind k) {
   return "?";
 }
 
+constexpr char kUsage[] =
+    "usage: displaycheck [--headless] [--size WxH] [--scale N] [--frames N] [--png FILE]\n"
+    "\n"
+    "Opens the display backend (the host window, or --headless) and draws a\n"
+    "test picture for N frames; --png writes the last one to FILE.\n";
+
 int Usage() {
-  std::fprintf(stderr, "usage: displaycheck [--headless] [--size WxH] [--scale N] [--frames N] [--png FILE]\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (morvelo_tools::AnswerHelp(argc, argv, kUsage)) return 0;
   platform::DisplaySettings settings;
   settings.kind = platform::DisplayKind::Sdl;
   settings.width = 640;

@@ -11,6 +11,7 @@
 #include "platform/module.h"
 #include "platform/user.h"
 #include "velkat10/velkat10.h"
+#include "../tool_help.h"
 
 namespace {
 
@@ -105,7 +106,14 @@ int PASCAL GalleryMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: morvelo-gallery [--snapshot FILE]\n"
+    "\n"
+    "Shows every control of the control library and the progress window;\n"
+    "--snapshot draws them on a headless screen and writes it to FILE (PNG).\n";
+
 int main(int argc, char** argv) {
+  if (morvelo_tools::AnswerHelp(argc, argv, kUsage)) return 0;
   if (argc == 3 && strcmp(argv[1], "--snapshot") == 0) {
     snapshotPath = argv[2];
     platform::UseHeadlessDisplay(gallery::kWidth, gallery::kHeight);

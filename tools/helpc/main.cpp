@@ -4,10 +4,21 @@
 #include <sstream>
 
 #include "platform/winhelp.h"
+#include "../tool_help.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: morvelo-helpc SOURCE OUTPUT\n"
+    "\n"
+    "Compiles a help source into the help file the viewer reads.\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  if (morvelo_tools::AnswerHelp(argc, argv, kUsage)) return 0;
   if (argc != 3) {
-    std::fprintf(stderr, "usage: morvelo-helpc SOURCE OUTPUT\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   std::ifstream in(argv[1], std::ios::binary);

@@ -37,22 +37,30 @@ constexpr Shorthand kShorthands[] = {
     {"COMBOBOX", 0x85, 0x01 | kTabStop, false},      {"SCROLLBAR", 0x84, 0x00, false},
 };
 
-struct Control {
-  int16_t x = 0, y = 0, cx = 0, cy = 0;
-  uint16_t id = 0;
-  uint32_t style = 0;
-  uint8_t classCode = 0;  // 0: className
-  std::string className;
-  Token text;
-};
+using Control = DialogControlSource;
 
-void WriteText(ByteWriter& out, const Token& text) {
-  if (text.kind == TokenKind::Number) {
+void WriteText(ByteWriter& out, const TextOrOrdinal& text) {
+  if (text.isOrdinal) {
     out.Byte(0xFF);
-    out.Word(text.number);
+    out.Word(text.ordinal);
   } else {
     out.String(text.text);
   }
+}
+
+TextOrOrdinal TextOf(const Token& token) {
+  if (token.kind == TokenKind::Number) return {"", true, static_cast<uint16_t>(token.number)};
+  return {token.text, false, 0};
+}
+
+// The identifier, and the macro it was written as when it is that alone.
+void ReadId(Context& context, Control& control) {
+  const size_t first = context.cursor.Position();
+  control.id = context.Word("control id");
+  const std::string& macro = context.cursor.At(first).macro;
+  for (size_t at = first; at < context.cursor.Position(); ++at)
+    if (context.cursor.At(at).macro != macro) return;
+  control.idName = macro;
 }
 
 void ReadRectangle(Context& context, Control& control, bool size) {
@@ -89,9 +97,9 @@ Control ReadControl(Context& context) {
   const Token keyword = cursor.Next();
   Control control;
   if (keyword.IsWord("CONTROL")) {
-    control.text = context.TextOrNumber(true);
+    control.text = TextOf(context.TextOrNumber(true));
     context.Comma();
-    control.id = context.Word("control id");
+    ReadId(context, control);
     context.Comma();
     ReadClass(context, control);
     context.Comma();
@@ -103,9 +111,9 @@ Control ReadControl(Context& context) {
   }
   if (keyword.IsWord("ICON")) {
     control.classCode = 0x82;
-    control.text = context.TextOrNumber(true);
+    control.text = TextOf(context.TextOrNumber(true));
     context.Comma();
-    control.id = context.Word("control id");
+    ReadId(context, control);
     context.Comma();
     ReadRectangle(context, control, false);
     control.style = kChildVisible | 0x03;  // SS_ICON
@@ -121,12 +129,10 @@ Control ReadControl(Context& context) {
     if (!keyword.IsWord(shorthand.keyword)) continue;
     control.classCode = shorthand.classCode;
     if (shorthand.hasText) {
-      control.text = context.TextOrNumber(true);
+      control.text = TextOf(context.TextOrNumber(true));
       context.Comma();
-    } else {
-      control.text = {TokenKind::String, "", 0, false, keyword.where};
     }
-    control.id = context.Word("control id");
+    ReadId(context, control);
     context.Comma();
     ReadRectangle(context, control, true);
     control.style = kChildVisible | shorthand.style;
@@ -140,68 +146,65 @@ Control ReadControl(Context& context) {
 
 void ReadDialog(Context& context, const ResourceName& name, const Location& where) {
   Cursor& cursor = context.cursor;
+  DialogSource d;
+  d.name = name;
+  d.begin = where;
+  // The name and DIALOG are the last two tokens read.
+  if (cursor.Position() >= 2) d.nameMacro = cursor.At(cursor.Position() - 2).macro;
   context.SkipMemoryOptions();
   Control frame;
   ReadRectangle(context, frame, true);
-  uint32_t style = 0x80000000 | 0x00800000 | 0x00080000;  // WS_POPUP | WS_BORDER | WS_SYSMENU
-  bool hasCaption = false, hasFont = false;
-  std::string caption, className, face;
-  uint16_t pointSize = 0;
-  Token menu{TokenKind::String, "", 0, false, where};
+  d.x = frame.x, d.y = frame.y, d.cx = frame.cx, d.cy = frame.cy;
+  d.style = 0x80000000 | 0x00800000 | 0x00080000;  // WS_POPUP | WS_BORDER | WS_SYSMENU
 
   while (!cursor.PeekWord("BEGIN") && !cursor.PeekPunct("{")) {
     const Token statement = cursor.Next();
     if (statement.IsWord("STYLE")) {
-      style = ParseStyle(cursor, 0);
+      d.style = ParseStyle(cursor, 0);
     } else if (statement.IsWord("CAPTION")) {
-      caption = context.String("the caption");
-      hasCaption = true;
+      d.caption = context.String("the caption");
+      d.hasCaption = true;
     } else if (statement.IsWord("FONT")) {
-      pointSize = context.Word("point size");
+      d.pointSize = context.Word("point size");
       context.Comma();
-      face = context.String("the face name");
-      hasFont = true;
+      d.face = context.String("the face name");
+      d.hasFont = true;
     } else if (statement.IsWord("MENU")) {
       const Token token = cursor.Next();
       if (token.kind == TokenKind::Punct) throw CompileError(token.where, "expected a menu name, found \"" + token.text + "\"");
-      menu = token;
+      d.menu = TextOf(token);
     } else if (statement.IsWord("CLASS")) {
-      className = context.String("the class name");
+      d.className = context.String("the class name");
     } else {
       throw CompileError(statement.where, "unknown dialog statement \"" + statement.text + "\"");
     }
   }
-  if (hasCaption) style |= 0x00C00000;  // WS_CAPTION
-  if (hasFont) style |= 0x40;           // DS_SETFONT
+  if (d.hasCaption) d.style |= 0x00C00000;  // WS_CAPTION
+  if (d.hasFont) d.style |= 0x40;           // DS_SETFONT
 
   context.BeginBlock();
-  std::vector<Control> controls;
   while (!context.EndBlock()) {
-    controls.push_back(ReadControl(context));
-    if (controls.size() > kMaxItems)
-      throw CompileError(controls.back().text.where, "a dialog holds at most 255 controls");
+    const Location at = cursor.Where();
+    d.controls.push_back(ReadControl(context));
+    if (d.controls.size() > kMaxItems) throw CompileError(at, "a dialog holds at most 255 controls");
   }
+  d.end = cursor.At(cursor.Position() - 1).where;
 
   ByteWriter out;
-  out.Dword(style);
-  out.Byte(static_cast<uint32_t>(controls.size()));
-  out.Word(static_cast<uint16_t>(frame.x));
-  out.Word(static_cast<uint16_t>(frame.y));
-  out.Word(static_cast<uint16_t>(frame.cx));
-  out.Word(static_cast<uint16_t>(frame.cy));
-  if (menu.kind == TokenKind::Number) {
-    out.Byte(0xFF);
-    out.Word(menu.number);
-  } else {
-    out.String(menu.text);
+  out.Dword(d.style);
+  out.Byte(static_cast<uint32_t>(d.controls.size()));
+  out.Word(static_cast<uint16_t>(d.x));
+  out.Word(static_cast<uint16_t>(d.y));
+  out.Word(static_cast<uint16_t>(d.cx));
+  out.Word(static_cast<uint16_t>(d.cy));
+  WriteText(out, d.menu);
+  out.String(d.className);
+  out.String(d.caption);
+  if (d.hasFont) {
+    out.Word(d.pointSize);
+    out.String(d.face);
   }
-  out.String(className);
-  out.String(caption);
-  if (hasFont) {
-    out.Word(pointSize);
-    out.String(face);
-  }
-  for (const Control& control : controls) {
+  for (const Control& control : d.controls) {
     out.Word(static_cast<uint16_t>(control.x));
     out.Word(static_cast<uint16_t>(control.y));
     out.Word(static_cast<uint16_t>(control.cx));
@@ -214,6 +217,7 @@ void ReadDialog(Context& context, const ResourceName& name, const Location& wher
     out.Byte(0);  // no creation data
   }
   context.Add({{"", kTypeDialog}, name, std::move(out.bytes), where});
+  context.dialogs.push_back(std::move(d));
 }
 
 }  // namespace rc

@@ -25,6 +25,9 @@ class Cursor {
   const Location& Where() const;
   bool PeekPunct(const char* punct) const { return !AtEnd() && tokens_[at_].IsPunct(punct); }
   bool PeekWord(const char* word) const { return !AtEnd() && tokens_[at_].IsWord(word); }
+  // The tokens read so far: their count, and one of them.
+  size_t Position() const { return at_; }
+  const Token& At(size_t position) const { return tokens_[position]; }
 
  private:
   const std::vector<Token>& tokens_;

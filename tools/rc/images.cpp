@@ -3,6 +3,7 @@
 // 14-byte file header dropped); an .ico or .cur file becomes one image
 // resource per picture, numbered through the script, and a group resource
 // under the statement's name listing them.
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 
@@ -51,7 +52,8 @@ DibShape CheckDib(const std::vector<uint8_t>& dib, const std::string& file, cons
   } else {
     fail("has an unknown bitmap header (size " + std::to_string(size) + ")");
   }
-  if (shape.height < 0) shape.height = -shape.height;
+  // The lowest height has no positive counterpart: it stays and is refused below.
+  if (shape.height < 0 && shape.height != INT32_MIN) shape.height = -shape.height;
   const int bits = shape.bitCount;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
     fail(std::to_string(bits) + " bits a pixel is not supported");

@@ -17,6 +17,7 @@ struct Token {
   uint32_t number = 0;   // Number
   bool isLong = false;   // Number with an L suffix
   Location where;
+  std::string macro = {};  // the macro written in the script this token came from, if any
 
   bool Is(TokenKind k, const char* t) const { return kind == k && text == t; }
   bool IsPunct(const char* t) const { return Is(TokenKind::Punct, t); }

@@ -8,11 +8,18 @@
 #include <string>
 
 #include "compiler.h"
+#include "../tool_help.h"
 
 namespace {
 
+constexpr char kUsage[] =
+    "usage: morvelo-rc [-I folder]... [-d depfile] -o output.cpp script.rc\n"
+    "\n"
+    "Compiles a resource script into the C++ source of its resource table;\n"
+    "-d writes the files it read as a make dependency file.\n";
+
 int Usage() {
-  std::fprintf(stderr, "usage: morvelo-rc [-I folder]... [-d depfile] -o output.cpp script.rc\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -41,6 +48,7 @@ bool WriteWhole(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (morvelo_tools::AnswerHelp(argc, argv, kUsage)) return 0;
   rc::CompileOptions options;
   std::string output, depfile, script;
   for (int i = 1; i < argc; ++i) {

@@ -106,6 +106,24 @@ std::vector<Token> Preprocessor::RunText(const std::string& text, const std::str
   return std::move(out_);
 }
 
+std::map<std::string, uint32_t> Preprocessor::NumericMacros() const {
+  std::map<std::string, uint32_t> numbers;
+  for (const auto& [name, macro] : macros_) {
+    if (macro.functionLike || macro.body.empty()) continue;
+    std::vector<Token> body;
+    std::set<std::string> active;
+    for (const Token& token : macro.body) Expand(token, body, active);
+    Cursor cursor(body, {});
+    try {
+      const uint32_t value = EvaluateNumber(cursor);
+      if (cursor.AtEnd()) numbers[name] = value;
+    } catch (const CompileError&) {
+      // Not a number (a string, a style name the script cannot use).
+    }
+  }
+  return numbers;
+}
+
 std::string Preprocessor::FindFile(const std::string& name, const std::string& fromFolder, bool quoted) const {
   std::error_code error;
   if (fs::path(name).is_absolute()) return fs::is_regular_file(name, error) ? name : std::string();
@@ -148,6 +166,7 @@ void Preprocessor::Expand(const Token& token, std::vector<Token>& out, std::set<
   active.insert(token.text);
   for (Token part : macro->second.body) {
     part.where = token.where;
+    part.macro = token.macro.empty() ? token.text : token.macro;
     Expand(part, out, active);
   }
   active.erase(token.text);
@@ -244,10 +263,14 @@ void Preprocessor::Directive(const std::string& line, const Location& where, con
     }
     // The system header of the original only gave the names this compiler
     // knows by itself.
-    if (!quoted && strcasecmp(file.c_str(), "windows.h") == 0) return;
+    if (!quoted && strcasecmp(file.c_str(), "windows.h") == 0) {
+      if (script) includes_.push_back({"#" + line, "", quoted, where});
+      return;
+    }
     if (depth >= kMaxIncludeDepth) throw CompileError(where, "#include nested too deeply (a file including itself?)");
     const std::string found = FindFile(file, fs::path(path).parent_path().string(), quoted);
     if (found.empty()) throw CompileError(where, "cannot find the included file " + file);
+    if (script && HeaderOnly(found)) includes_.push_back({"#" + line, found, quoted, where});
     std::error_code error;
     const std::string canonical = fs::weakly_canonical(found, error).string();
     if (onceFiles_.count(canonical)) return;

@@ -25,6 +25,19 @@ class Preprocessor {
   // Every file read, the script first.
   const std::vector<std::string>& Files() const { return files_; }
 
+  // The headers scripts include (not those headers include), as written,
+  // with where they are.
+  struct Include {
+    std::string line;
+    std::string file;  // where it was found; empty for the system header
+    bool quoted;
+    Location where;
+  };
+  const std::vector<Include>& HeaderIncludes() const { return includes_; }
+
+  // The object-like macros whose expansion is a number, with its value.
+  std::map<std::string, uint32_t> NumericMacros() const;
+
   // Where `name` is found from a file in `fromFolder`; empty when nowhere.
   std::string FindFile(const std::string& name, const std::string& fromFolder, bool quoted) const;
 
@@ -53,6 +66,7 @@ class Preprocessor {
   std::set<std::string> onceFiles_;
   std::vector<std::string> files_;
   std::vector<Token> out_;
+  std::vector<Include> includes_;
 };
 
 }  // namespace rc

@@ -121,8 +121,11 @@ CompileResult Compile(Preprocessor& preprocessor, std::vector<Token> tokens, con
                     if (found.empty()) throw CompileError(token.where, "cannot find the file " + token.text);
                     return found;
                   },
-                  result.resources, result.files};
+                  result.resources, result.files, result.dialogs};
   while (!cursor.AtEnd()) ReadStatement(context);
+  for (const Preprocessor::Include& include : preprocessor.HeaderIncludes())
+    result.headerIncludes.push_back({include.line, include.file, include.quoted});
+  result.numbers = preprocessor.NumericMacros();
   std::vector<std::string> files = preprocessor.Files();
   files.insert(files.end(), result.files.begin(), result.files.end());
   result.files.clear();

@@ -37,6 +37,7 @@ struct Context {
   std::function<std::string(const Token&)> findFile;
   std::vector<Resource>& resources;
   std::vector<std::string>& files;
+  std::vector<DialogSource>& dialogs;
   uint16_t nextIconImage = 1;
   uint16_t nextCursorImage = 1;
 

@@ -4,8 +4,15 @@
 
 #include "platform/gdi.h"
 #include "sample.h"
+#include "../tool_help.h"
 
 namespace {
+
+constexpr char kUsage[] =
+    "usage: morvelo-sample\n"
+    "\n"
+    "The layer's sample program: a window with a menu, a canvas drawn by the\n"
+    "painter and a ticking timer. A second copy brings the first to the front.\n";
 
 HINSTANCE appInstance = 0;
 HWND canvas = 0;
@@ -87,7 +94,11 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
+int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
+  if (morvelo_tools::IsHelpWord(commandLine)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (previous) {
     // A second copy brings the first one to the front and ends.
     if (HWND first = FindWindow("MorveloSample", nullptr))

@@ -12,8 +12,16 @@
 #include "platform/kernel.h"
 #include "sampledlg.h"
 #include "sampledlg_ids.h"
+#include "../tool_help.h"
 
 namespace {
+
+constexpr char kUsage[] =
+    "usage: morvelo-sampledlg\n"
+    "\n"
+    "The layer's dialog sample: a dialog with every standard control, message\n"
+    "boxes, the open and save dialogs and the 3D look, each answer shown in the\n"
+    "window and written to standard error.\n";
 
 HINSTANCE appInstance = 0;
 std::string lastAnswer = "Nothing asked yet.";
@@ -129,7 +137,11 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
+int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
+  if (morvelo_tools::IsHelpWord(commandLine)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (previous) return 0;
   appInstance = instance;
   platform::UseDialogMessageBoxes();

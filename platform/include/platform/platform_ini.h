@@ -11,6 +11,7 @@
 //   [audio]    device=sdl                 (sdl | null)
 //   [display]  backend=auto               (auto | sdl | headless)
 //              width=1024  height=768  scale=0   (0: from the host's density)
+//              renderer=software          (software | accelerated: OpenGL)
 #pragma once
 
 #include <string>

@@ -71,6 +71,7 @@ void RemoveStaleReplacements(const std::string& hostPath);
 // by `path` is replaced by _lclose only when every write succeeded and the
 // flush and rename succeed (_lclose returns HFILE_ERROR otherwise, the old
 // file kept). Reads and seeks work on the new contents as on any handle.
+// A device such as /dev/null holds no file to keep and is opened as is.
 HFILE CreateReplacement(LPCSTR path);
 // Closes a handle of CreateReplacement without replacing anything: the
 // temporary is removed. On any other handle it is _lclose.

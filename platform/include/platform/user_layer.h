@@ -38,4 +38,16 @@ bool PumpMessagesUntil(DWORD deadline, int* quitCode = nullptr);
 // Whether `window` is one of the layer's own (the desktop, menus).
 bool IsSystemWindow(HWND window);
 
+// Called before a message is sent to every top-level window
+// (SendMessage to HWND_BROADCAST), so that a service of the layer can
+// start on demand and be among the receivers.
+using BroadcastHook = std::function<void(UINT message, WPARAM wParam, LPARAM lParam)>;
+void AddBroadcastHook(BroadcastHook hook);
+
+// The window's posted messages are handled whenever the program looks at
+// its queue, whatever window or range it asks for: the window behaves as
+// one of another task, which ran while this one waited or peeked. The
+// layer's services (the program-group server) answer conversations so.
+void RunAsOtherTask(HWND window);
+
 }  // namespace platform

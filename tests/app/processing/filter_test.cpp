@@ -275,6 +275,52 @@ TEST_F(FilterTest, AUserBreakKeepsWhatWasStoredAndTheHighPassStillRuns) {
   EXPECT_EQ(progress->steps.back(), (std::pair<LONG, LONG>{3072, 4000}));
 }
 
+// The band pass runs both sections in one loop; its bytes are those of
+// the two passes one after the other, for short sounds (the warm starts
+// and the four-sample delay overlap), long ones, and a low-pass broken
+// off at each of its first reports.
+TEST_F(FilterTest, TheJoinedLoopGivesTheBytesOfThePassesOneAfterTheOther) {
+  struct Case {
+    size_t count;
+    INT16 lower, upper;
+    int stopLowPassAt;  // 1-based report of the low-pass that asks to stop; 0: none
+  };
+  const Case cases[] = {
+      {2, 100, 800, 0},     {3, 100, 800, 0},     {5, 100, 800, 0},    {6, 100, 800, 0},
+      {7, 100, 800, 0},     {9, 300, 3000, 0},    {1025, 20, 10000, 0}, {20000, 100, 800, 0},
+      {20000, 1000, 1100, 0}, {20000, 100, 800, 1}, {20000, 100, 800, 3}, {4000, 5, 11000, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " samples, " << c.lower << "-" << c.upper << " Hz, stop at "
+                                    << c.stopLowPassAt);
+    const Bytes input = Noise(c.count, static_cast<unsigned>(c.count));
+    Bytes apart = input;
+    FilterSection low{}, high{};
+    ASSERT_EQ(DesignFilterSection(FilterKind::LowPass, c.upper, 22050, &low), 1);
+    ASSERT_EQ(DesignFilterSection(FilterKind::HighPass, c.lower, 22050, &high), 1);
+    low.samples = high.samples = apart.data();
+    low.count = high.count = static_cast<LONG>(c.count);
+    progress->steps.clear();
+    progress->stopAtStep = c.stopLowPassAt;
+    RunFilterSection(FilterKind::LowPass, &low, 0);
+    const auto lowSteps = progress->steps;
+    progress->stopAtStep = 0;
+    RunFilterSection(FilterKind::HighPass, &high, 0);
+    const auto apartSteps = progress->steps;
+    const size_t apartBoxes = Boxes().size();
+
+    boxes->Clear();
+    progress->steps.clear();
+    progress->stopAtStep = c.stopLowPassAt;
+    Bytes joined = input;
+    ASSERT_EQ(BandPassFilter(0, joined.data(), static_cast<LONG>(c.count), c.lower, c.upper, 22050), 1);
+    EXPECT_EQ(joined, apart);
+    EXPECT_EQ(progress->steps, apartSteps);
+    EXPECT_EQ(Boxes().size(), apartBoxes);
+    boxes->Clear();
+  }
+}
+
 TEST_F(FilterTest, RefusedEdgesAreShownAndLeaveTheSoundAlone) {
   struct Case {
     INT16 lower, upper;

@@ -7,6 +7,7 @@
 #include "dialog_fixture.h"
 #include "processing/timeexpand.h"
 #include "shell/commands.h"
+#include "velkat10/progress.h"
 
 namespace {
 
@@ -108,6 +109,49 @@ TEST_F(TimeDialog, DoItExpandsIntoUntitledAndLoadsIt) {
   OFSTRUCT info{};
   EXPECT_EQ(OpenFile(kExpandSourceCopy, &info, OF_EXIST), HFILE_ERROR);
   EXPECT_TRUE(Boxes().empty());
+}
+
+// Expanding UNTITLED.WAV onto itself: a run the user stops, or one that
+// fails on a full disk, leaves the sound it was made from in UNTITLED.WAV.
+TEST_F(TimeDialog, AStoppedOrFailedExpansionOfUntitledKeepsTheSoundItWasMadeFrom) {
+  class StopAtSecondStep : public velkat10::ProgressReporter {
+   public:
+    LONG Begin(HWND, LPCSTR, LPCSTR) override { return 0; }
+    bool Step(LONG, LONG) override { return ++steps < 2; }
+    void End() override {}
+    int steps = 0;
+  };
+  LoadTone(22050);
+  Open("TimeStretchDlg", TIMEDLGSETPROC);
+  Press(IDOK);
+  ASSERT_STREQ(currentFilePath, kExpandedFile);
+  const std::string untitled = Path(kExpandedFile);
+  const std::vector<uint8_t> before = morvelo::test::ReadFileBytes(untitled);
+  ASSERT_GT(before.size(), 30000u);
+  const std::vector<uint8_t> samples = Samples();
+
+  const auto previous = velkat10::SetProgressReporter(std::make_shared<StopAtSecondStep>());
+  Open("TimeStretchDlg", TIMEDLGSETPROC);
+  Press(IDOK);
+  velkat10::SetProgressReporter(previous);
+  EXPECT_EQ(morvelo::test::ReadFileBytes(untitled), before);
+  ASSERT_EQ(CurrentWave.loaded, 1);
+  EXPECT_EQ(Samples(), samples);
+  ASSERT_FALSE(Boxes().empty());
+  EXPECT_EQ(Boxes().back().caption, "User-break");
+
+  // Room for the copy of the sound, not for its expansion.
+  const int status = morvelo::test::RunWithFileSizeLimit(static_cast<long>(before.size()) + 4096, [&] {
+    Open("TimeStretchDlg", TIMEDLGSETPROC);
+    Press(IDOK);
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(morvelo::test::ReadFileBytes(untitled), before);
+  OFSTRUCT info{};
+  EXPECT_EQ(OpenFile(kExpandSourceCopy, &info, OF_EXIST), HFILE_ERROR);
+  for (const std::string& name : morvelo::test::FolderNames(dir.string()))
+    EXPECT_NE(name.front(), '.') << name << " left behind";
 }
 
 TEST_F(TimeDialog, RatiosOfZeroOrLessAreRefused) {

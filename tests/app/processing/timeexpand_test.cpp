@@ -256,6 +256,21 @@ TEST_F(TimeExpandTest, UserBreakFinishesTheFile) {
   }
 }
 
+// The disk fills half way through the output: the run fails, the file the
+// output named is as it was and no temporary is left beside it.
+TEST_F(TimeExpandTest, AFailedRunKeepsTheFileItWasToReplace) {
+  WriteFileBytes(Path("in.wav"), CanonicalWave(MusicLike(60000, 1)));
+  const std::vector<uint8_t> old = CanonicalWave(MusicLike(3000, 1));
+  WriteFileBytes(Path("out.wav"), old);
+  const std::string in = Path("in.wav"), out = Path("out.wav");
+  const int status = morvelo::test::RunWithFileSizeLimit(70000, [&] {
+    return TimeExpandFile(7, out.c_str(), in.c_str(), 200);
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadFileBytes(out), old);
+  EXPECT_EQ(morvelo::test::FolderNames(dir.string()), (std::vector<std::string>{"drive_c", "in.wav", "out.wav"}));
+}
+
 TEST_F(TimeExpandTest, QualityModesOutsideTheTableKeepTheFrame) {
   struct Step {
     UINT index;

@@ -157,6 +157,25 @@ TEST_F(FileCommands, SaveAsCancelledWritesNothing) {
             2);
 }
 
+TEST_F(FileCommands, SoundsWithHostNamesOutsideWindows1252OpenAndSave) {
+  // café.wav and При.wav on the host; the program sees "caf\xE9.wav" and "___.wav".
+  WriteFileBytes(Host("caf\xC3\xA9.wav"), WaveFileBytes(1, 8, 22050, song));
+  WriteFileBytes(Host("\xD0\x9F\xD1\x80\xD0\xB8.wav"), WaveFileBytes(1, 8, 11025, song));
+  lstrcpy(currentFilePath, "C:\\WAVES\\SONG.WAV");
+  fileDialogs->QueueChoice("CAF\xC9.WAV");
+  Command(IDM_OPEN);
+  ASSERT_TRUE(soundLoaded);
+  EXPECT_EQ(Caption(mainWindow), "Morvelo v1.2 - C:\\WAVES\\caf\xE9.wav (500)");
+  fileDialogs->QueueChoice("___.wav");
+  Command(IDM_OPEN);
+  ASSERT_TRUE(soundLoaded);
+  EXPECT_EQ(CurrentWave.format->wf.nSamplesPerSec, 11025u) << "the file behind the shown name";
+  fileDialogs->QueueChoice("na\xEFve");
+  Command(IDM_SAVEAS);
+  EXPECT_STREQ(currentFilePath, "C:\\WAVES\\na\xEFve.WAV");
+  EXPECT_EQ(ReadFileBytes(Host("na\xC3\xAFve.WAV")), WaveFileBytes(1, 8, 11025, song));
+}
+
 // The real dialogs, looked at while they are up (from a timer of their
 // loop) and then cancelled.
 FileCommands* lookingTest = nullptr;

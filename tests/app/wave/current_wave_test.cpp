@@ -109,6 +109,9 @@ TEST_F(CurrentWaveTest, EveryReaderFailureShowsItsMessageAndLeavesTheRecordEmpty
       {"data chunk of size 0", WaveFile(pcm, {}), "The wave is empty."},
       {"data chunk cut short", DataClaiming(1000, samples), "Failed to read data chunk."},
       {"data chunk too large to hold", DataClaiming(0x80000000u, samples), "Out of memory."},
+      // Refused before 2 GB are allocated for it.
+      {"data chunk claiming 2 GB", DataClaiming(0x7FFFFFF0u, samples), "Failed to read data chunk."},
+      {"data chunk claiming 2 GB, no samples", DataClaiming(0x7FFFFFFFu, {}), "Failed to read data chunk."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

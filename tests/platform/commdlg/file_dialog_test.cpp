@@ -4,6 +4,7 @@
 // Cancel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "../../../platform/commdlg/commdlg_ids.h"
 #include "morvelo/gui_harness.h"
 #include "platform/commdlg.h"
+#include "platform/kernel.h"
 #include "platform/user.h"
 
 namespace {
@@ -164,6 +166,44 @@ TEST_F(FileDialogTest, ABadNameIsRefusedAndCancelLeavesEverything) {
   EXPECT_EQ(Boxes()[0].caption, "Open Sound File");
   EXPECT_STREQ(file, "SONG.WAV");
   EXPECT_EQ(CommDlgExtendedError(), 0u);
+}
+
+// Host names in UTF-8: listed in Windows-1252 (with '_' for what it has
+// no form for), opened when picked from the list, and a name typed in
+// Windows-1252 saved under its UTF-8 form.
+TEST_F(FileDialogTest, HostNamesAreListedOpenedAndSavedInTheProgramsCharacters) {
+  const std::string cafe = "caf\xC3\xA9.wav", cyrillic = "\xD0\x9F\xD1\x80\xD0\xB8.wav";
+  morvelo::test::WriteFileBytes((waves / cafe).string(), {'c'});
+  morvelo::test::WriteFileBytes((waves / cyrillic).string(), {'p'});
+  std::vector<std::string> files;
+  WhenUp({[&](HWND d) {
+    files = Items(d, IDC_FILES);
+    const auto at = std::find(files.begin(), files.end(), "___.wav");
+    ASSERT_NE(at, files.end());
+    const POINT p = ItemPoint(d, IDC_FILES, static_cast<int>(at - files.begin()));
+    DoubleClick(p.x, p.y);
+  }});
+  ASSERT_TRUE(GetOpenFileName(&ofn));
+  EXPECT_EQ(files, (std::vector<std::string>{"___.wav", "caf\xE9.wav", "Second take.wav", "song.wav"}));
+  EXPECT_STREQ(file, "C:\\WAVES\\___.wav");
+  const HFILE picked = _lopen(file, OF_READ);
+  ASSERT_NE(picked, HFILE_ERROR);
+  char byte = 0;
+  EXPECT_EQ(_lread(picked, &byte, 1), 1u);
+  _lclose(picked);
+  EXPECT_EQ(byte, 'p') << "the file behind the name shown";
+
+  WhenUp({[&](HWND) {
+    Type("na\xEFve");
+    Key(VK_RETURN);
+  }});
+  ofn.lpstrTitle = "Save Sound File as...";
+  ASSERT_TRUE(GetSaveFileName(&ofn));
+  EXPECT_STREQ(file, "C:\\WAVES\\na\xEFve.WAV");
+  const HFILE saved = _lcreat(file, 0);
+  ASSERT_NE(saved, HFILE_ERROR);
+  _lclose(saved);
+  EXPECT_TRUE(fs::exists(waves / "na\xC3\xAFve.WAV"));
 }
 
 }  // namespace

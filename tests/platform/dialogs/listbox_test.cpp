@@ -155,6 +155,22 @@ TEST_F(ListBoxTest, AScrollBarWhenTheItemsDoNotFit) {
   EXPECT_EQ(area.bottom % Send(LB_GETITEMHEIGHT), 0);
 }
 
+TEST_F(ListBoxTest, TheWheelScrollsThreeItemsANotch) {
+  for (int i = 1; i <= 30; ++i) Add(("item " + std::to_string(i)).c_str());
+  Pump(dialog);
+  const POINT over = ItemPoint(0);
+  Display().MoveTo(over.x, over.y).Wheel(-120);
+  Pump(dialog);
+  EXPECT_EQ(Send(LB_GETTOPINDEX), 3);
+  Display().Wheel(-240);
+  Pump(dialog);
+  EXPECT_EQ(Send(LB_GETTOPINDEX), 9);
+  Display().Wheel(120 * 10);
+  Pump(dialog);
+  EXPECT_EQ(Send(LB_GETTOPINDEX), 0);
+  EXPECT_EQ(Send(LB_GETCURSEL), LB_ERR) << "the wheel scrolls, it does not select";
+}
+
 TEST_F(ListBoxTest, DirectoryListings) {
   namespace fs = std::filesystem;
   const fs::path waves = dir / "drive_c" / "WAVES";

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "dialog_fixture.h"
 #include "platform/gdi.h"
@@ -159,6 +160,41 @@ TEST_F(MessageBoxDialogTest, LongTextWrapsAndTheBoxIsCentred) {
   EXPECT_LE(box.right - box.left, GuiTest::kScreenWidth * 5 / 8 + 100);
   EXPECT_NEAR(box.left, GuiTest::kScreenWidth - box.right, 1);
   EXPECT_NEAR(box.top, GuiTest::kScreenHeight - box.bottom, 1);
+}
+
+TEST_F(MessageBoxDialogTest, ABoxIsAsNarrowAsItsTextAndButtonsAllow) {
+  struct Case {
+    const char* text;
+    UINT type;
+  };
+  for (const Case c : {Case{"Failed to open file.", MB_OK}, Case{"No.", MB_OK},
+                       Case{"Two lines,\nthe second one a little longer.", MB_OK | MB_ICONEXCLAMATION},
+                       Case{"Save?", MB_YESNOCANCEL}}) {
+    SCOPED_TRACE(c.text);
+    RECT box{}, text{}, content{};
+    WhenUp([&](HWND b) {
+      GetWindowRect(b, &box);
+      GetWindowRect(Child(b, "static", SS_LEFT), &text);
+      content = text;
+      for (HWND w = GetWindow(b, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        RECT r;
+        GetWindowRect(w, &r);
+        UnionRect(&content, &content, &r);
+      }
+      Key(VK_ESCAPE);
+    });
+    MessageBox(0, c.text, "Narrow", c.type);
+    // The text's rectangle is its widest line, and the box holds the icon,
+    // the text and the button row with no more than a margin around them.
+    const HDC dc = GetDC(0);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    RECT measured{0, 0, 0, 0};
+    DrawText(dc, c.text, -1, &measured, DT_CALCRECT | DT_NOPREFIX);
+    ReleaseDC(0, dc);
+    EXPECT_EQ(text.right - text.left, measured.right);
+    const int inside = content.right - content.left;
+    EXPECT_LE(box.right - box.left - inside, 60) << "box " << box.right - box.left << ", content " << inside;
+  }
 }
 
 TEST_F(MessageBoxDialogTest, TheOwnerOrWithSystemModalEveryWindowIsHeld) {

@@ -184,6 +184,21 @@ TEST_F(ProfileTest, AFailedWriteLeavesTheOldFileWholeAndNoTemporary) {
   EXPECT_EQ(names, (std::vector<std::string>{"MORVELO.INI", "SYSTEM"}));
 }
 
+// Names are compared trimmed both ways: one written with blanks around it
+// is found again, by either spelling, and a second write changes its line.
+TEST_F(ProfileTest, NamesWithBlanksAroundThemAreFoundAndWrittenOnce) {
+  ASSERT_TRUE(WritePrivateProfileString(" System ", " Ratio ", "150", "MORVELO.INI"));
+  ASSERT_TRUE(WritePrivateProfileString(" System ", " Ratio ", "200", "MORVELO.INI"));
+  ASSERT_TRUE(WritePrivateProfileString("System", "Ratio", "250", "MORVELO.INI"));
+  ASSERT_TRUE(WritePrivateProfileString("\tSystem", "Quality\t", "4", "MORVELO.INI"));
+  EXPECT_EQ(Text(Windows("MORVELO.INI")), "[ System ]\r\nRatio=250\r\nQuality\t=4\r\n");
+  EXPECT_EQ(Get(" System ", " Ratio ", "none"), "250");
+  EXPECT_EQ(Get("System", "Quality", "none"), "4");
+  EXPECT_EQ(GetPrivateProfileInt("System ", "  Ratio", 0, "MORVELO.INI"), 250);
+  ASSERT_TRUE(WritePrivateProfileString("System ", " Quality", nullptr, "MORVELO.INI"));
+  EXPECT_EQ(Get("System", "Quality", "gone"), "gone");
+}
+
 TEST_F(ProfileTest, ATemporaryLeftByAKilledWriteGoesWhenTheNextWriteStarts) {
   Put(Windows("MORVELO.INI"), "[System]\nCurFile=C:\\A.WAV\n");
   Put(Windows(".MORVELO.INI.Xy12Zq"), "[System]\nCurFile=C:\\HALF");

@@ -3,6 +3,7 @@
 // image, AND and XOR masks, cursor hot spots.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <list>
@@ -115,6 +116,21 @@ TEST_F(RcImages, BitmapsKeepTheirDibAndDecodeToTheirPixels) {
   }
 }
 
+// The run-time decoder refuses the heights that cannot be an image, the
+// lowest one too (its negation would overflow).
+TEST_F(RcImages, TheDecoderRefusesHeightsThatAreNoImage) {
+  const Picture plain{4, 4, 1, {0, 0xFFFFFF}, [](int, int) { return 0u; }, [](int, int) { return false; }};
+  const auto file = rctest::BmpFile(plain);
+  std::vector<uint8_t> dib(file.begin() + 14, file.end());
+  for (uint32_t height : {0u, 0x80000000u, 0x7FFFFFFFu}) {
+    std::memcpy(dib.data() + 8, &height, 4);
+    EXPECT_FALSE(platform::rc::DecodeDib(dib)) << height;
+  }
+  const uint32_t topDown = static_cast<uint32_t>(-4);
+  std::memcpy(dib.data() + 8, &topDown, 4);
+  EXPECT_TRUE(platform::rc::DecodeDib(dib));
+}
+
 TEST_F(RcImages, IconGroupsChooseTheSizeAskedForWithTheMostColours) {
   auto picture = [](int size, int bits, uint32_t colour) {
     std::vector<uint32_t> palette(static_cast<size_t>(1) << bits, 0);
@@ -184,6 +200,9 @@ TEST_F(RcImages, BrokenImageFilesAreRefusedNamingTheFile) {
   std::copy(std::begin(signature), std::end(signature), png.begin() + 22);
   auto outside = ico;
   outside[6 + 12] = 0xF0;  // the picture's offset beyond the end
+  auto lowest = bmp;  // a height of INT32_MIN, which has no positive counterpart
+  const uint32_t minHeight = 0x80000000u;
+  std::memcpy(lowest.data() + 14 + 8, &minHeight, 4);
 
   struct Case {
     const char* what;
@@ -199,6 +218,7 @@ TEST_F(RcImages, BrokenImageFilesAreRefusedNamingTheFile) {
       {"cursor for icon", "I ICON", "x.ico", rctest::IconFile({plain}, true), "is not a .ico file"},
       {"png picture", "I ICON", "x.ico", png, "PNG pictures"},
       {"picture outside", "I ICON", "x.ico", outside, "lies outside the file"},
+      {"lowest height", "B BITMAP", "x.bmp", lowest, "has an impossible size 4x-2147483648"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

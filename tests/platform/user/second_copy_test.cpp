@@ -1,11 +1,20 @@
 // A second running copy of the program finds the first one's main window
 // and brings it to the front, across processes.
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
 #include "morvelo/gui_harness.h"
+
+namespace platform::user {
+std::string OtherCopySocketName();  // the layer's own, in platform/user/wm.h
+}
 
 namespace {
 
@@ -51,6 +60,45 @@ TEST_F(SecondCopyTest, FindsAndRaisesTheFirstCopysWindow) {
   RECT after;
   GetWindowRect(main, &after);
   EXPECT_TRUE(EqualRect(&before, &after)) << "neither moved nor sized";
+}
+
+// Clients that connect and say nothing hold up no other copy: the second
+// copy's request is answered at once, not after their time runs out.
+TEST_F(SecondCopyTest, SilentClientsDoNotHoldUpOthers) {
+  RegisterPlainClass("MorveloAppl");
+  const HWND main = CreateWindow("MorveloAppl", "Morvelo", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, 0, 0,
+                                 TestInstance(), nullptr);
+  ASSERT_NE(main, 0);
+  RunUntilIdle();
+  const std::string name = platform::user::OtherCopySocketName();
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path + 1, name.data(), name.size());
+  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+  std::vector<int> silent;
+  for (int i = 0; i < 2; ++i) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), length), 0);
+    silent.push_back(fd);
+  }
+
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    platform::ResetWindowManager();
+    _exit(FindWindow("MorveloAppl", nullptr) ? 0 : 3);
+  }
+  int status = 0;
+  for (int i = 0; i < 8000 && waitpid(child, &status, WNOHANG) == 0; ++i) {
+    RunFor(1);
+    usleep(1000);
+  }
+  const auto waited = std::chrono::steady_clock::now() - start;
+  for (int fd : silent) ::close(fd);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_LT(waited, std::chrono::seconds(3)) << "answered only after the silent clients' time ran out";
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <fstream>
 #include <sstream>
+#include <string>
+
 
 #include "morvelo/gui_harness.h"
+#include "platform/user_controls.h"
 #include "platform/winhelp.h"
 
 namespace {
@@ -121,6 +124,68 @@ TEST_F(HelpViewer, AMissingFileIsReportedAndAnUnknownKeywordShowsTheContents) {
 
   ASSERT_TRUE(WinHelp(0, Path("TEST.HLP").c_str(), HELP_KEY, reinterpret_cast<uintptr_t>("Nowhere")));
   EXPECT_EQ(platform::help::ViewerTopic(), "Contents");
+}
+
+// A topic longer than the window: a scroll bar along the right edge, and
+// the wheel, the bar's arrow and the keys move the text.
+TEST_F(HelpViewer, LongTopicsScrollByTheBarTheWheelAndTheKeys) {
+  std::string source = "@topic Long\n@title A long topic\n";
+  for (int i = 0; i < 60; ++i) source += "Paragraph " + std::to_string(i) + " of the long topic.\n\n";
+  std::ofstream(Path("LONG.HLP"), std::ios::binary) << platform::help::CompileHelpFile(*ParseHelpSource(source, nullptr));
+  ASSERT_TRUE(WinHelp(0, Path("LONG.HLP").c_str(), HELP_KEY, reinterpret_cast<uintptr_t>("Long")));
+  RunUntilIdle();
+  const HWND viewer = platform::help::ViewerWindow();
+  HWND bar = 0;
+  for (HWND c = GetWindow(viewer, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    char cls[16];
+    GetClassName(c, cls, sizeof cls);
+    if (std::string(cls) == "scrollbar") bar = c;
+  }
+  ASSERT_NE(bar, 0);
+  RECT client, barRect;
+  GetClientRect(viewer, &client);
+  GetWindowRect(bar, &barRect);
+  const POINT corner = OnScreen(viewer, client.right, client.bottom);
+  EXPECT_EQ(barRect.right, corner.x);
+  EXPECT_EQ(barRect.bottom, corner.y);
+  EXPECT_TRUE(IsWindowVisible(bar));
+  int low = 0, high = 0;
+  GetScrollRange(bar, SB_CTL, &low, &high);
+  EXPECT_GT(high, 500) << "sixty paragraphs do not fit";
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0);
+
+  // The first paragraph's line, to see the text move.
+  auto firstInk = [&] {
+    for (int y = 40; y < client.bottom; ++y)
+      for (int x = 0; x < 200; ++x)
+        if (ClientPixel(viewer, x, y) == RGB(0, 0, 0)) return y;
+    return -1;
+  };
+  const int inkAtTop = firstInk();
+  const POINT middle = OnScreen(viewer, client.right / 2, client.bottom / 2);
+  Display().MoveTo(middle.x, middle.y).Wheel(-120);
+  RunUntilIdle();
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 60) << "three lines of 20 pixels a notch";
+  EXPECT_NE(firstInk(), inkAtTop);
+  Display().Wheel(-240);
+  RunUntilIdle();
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 180);
+  // Over the bar itself the wheel still scrolls the text.
+  Display().MoveTo(barRect.left + 2, (barRect.top + barRect.bottom) / 2).Wheel(120);
+  RunUntilIdle();
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 120);
+  // The bar's down arrow: one line.
+  Click(barRect.left + 2, barRect.bottom - 3);
+  RunUntilIdle();
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 140);
+  Display().Wheel(120 * 40);
+  Key(VK_END);
+  RunUntilIdle();
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), high);
+  Key(VK_HOME);
+  RunUntilIdle();
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0);
+  EXPECT_EQ(firstInk(), inkAtTop);
 }
 
 }  // namespace
