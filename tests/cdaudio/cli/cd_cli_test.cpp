@@ -86,7 +86,7 @@ TEST_F(CdCommandTest, JitteredRipOfATrackIsTheImage) {
   const Outcome run = Cli("rip '" + Out() + "'" + Source() + " --track 2 --simulate-jitter 290 --seed 5 --frames-per-read 12 -q");
   ASSERT_EQ(run.status, 0) << run.err;
   const auto audio = Audio();
-  ASSERT_GE(audio.size(), 250u * kFrame);
+  ASSERT_EQ(audio.size(), 250u * kFrame) << "exactly the track, not the rest of the last block";
   bool found = false;
   for (int pairs = -290; pairs <= 290 && !found; ++pairs)
     found = audio == disc.Bytes(150 * kFrame + pairs * 4, audio.size());
