@@ -57,6 +57,28 @@ foreach(size 16 22 24 32 48 64 128 256)
 endforeach()
 install(FILES ${linux}/icons/scalable/${MORVELO_APP_ID}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
+# The manual pages (built from scdoc where it is installed), compressed as
+# Debian keeps them, and the shell completion of morvelo-cli.
+if(TARGET morvelo-man)
+  set(compressed)
+  set(pages morvelo.1 morvelo-cli.1)
+  if(TARGET morvelo-dlgedit)
+    list(APPEND pages morvelo-dlgedit.1)
+  endif()
+  foreach(page ${pages})
+    set(output ${CMAKE_BINARY_DIR}/man/${page}.gz)
+    add_custom_command(OUTPUT ${output}
+      COMMAND gzip -9nc ${CMAKE_BINARY_DIR}/man/${page} > ${output}
+      DEPENDS morvelo-man ${CMAKE_BINARY_DIR}/man/${page}
+      VERBATIM)
+    list(APPEND compressed ${output})
+  endforeach()
+  add_custom_target(morvelo_man_compressed ALL DEPENDS ${compressed})
+  install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+install(FILES ${CMAKE_SOURCE_DIR}/cli/completion/morvelo-cli
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+
 # The package's documents: copyright, and the changelog compressed as Debian
 # keeps it (gzip -n: no name or time in the header, the same bytes each build).
 set(changelog ${CMAKE_BINARY_DIR}/changelog.gz)

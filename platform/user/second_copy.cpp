@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -36,8 +37,7 @@ constexpr int kMaxConnections = 8;
 
 }  // namespace
 
-// An abstract socket (no file to clean up), unique for a root folder and a
-// program file.
+// Unique for a root folder and a program file.
 std::string OtherCopySocketName() {
   std::error_code error;
   const std::string exe = std::filesystem::read_symlink("/proc/self/exe", error).filename().string();
@@ -46,14 +46,35 @@ std::string OtherCopySocketName() {
 
 namespace {
 
-sockaddr_un SocketAddress(socklen_t* length) {
-  const std::string name = OtherCopySocketName();
+// The socket file in the user's runtime folder, which only the user can
+// enter, when the session has one (no other user can take the name first);
+// empty otherwise, and when the path is too long for a socket address.
+std::string SocketFile() {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); !runtime || *runtime != '/') return {};
+  std::error_code error;
+  const std::string exe = std::filesystem::read_symlink("/proc/self/exe", error).filename().string();
+  const std::string path = RunFolder() + "/" + exe.substr(0, 48) + ".socket";
+  return path.size() < sizeof(sockaddr_un::sun_path) ? path : std::string();
+}
+
+}  // namespace
+
+sockaddr_un OtherCopySocketAddress(socklen_t* length) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
+  if (const std::string file = SocketFile(); !file.empty()) {
+    std::memcpy(address.sun_path, file.c_str(), file.size() + 1);
+    *length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + file.size() + 1);
+    return address;
+  }
+  // An abstract socket otherwise: no file to clean up.
+  const std::string name = OtherCopySocketName();
   std::memcpy(address.sun_path + 1, name.data(), name.size());
   *length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
   return address;
 }
+
+namespace {
 
 void SetTimeouts(int fd) {
   timeval tv{kTimeoutMs / 1000, (kTimeoutMs % 1000) * 1000};
@@ -225,7 +246,7 @@ std::string Ask(const std::string& line) {
   const Socket s(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (s.fd() < 0) return {};
   socklen_t length = 0;
-  const sockaddr_un address = SocketAddress(&length);
+  const sockaddr_un address = OtherCopySocketAddress(&length);
   std::string reply;
   SetTimeouts(s.fd());
   if (::connect(s.fd(), reinterpret_cast<const sockaddr*>(&address), length) != 0) return {};
@@ -236,6 +257,31 @@ std::string Ask(const std::string& line) {
   if (getsockopt(s.fd(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != getuid()) return {};
   if (WriteAll(s.fd(), line + "\n")) ReadLine(s.fd(), &reply, kTimeoutMs);
   return reply;
+}
+
+}  // namespace
+
+namespace {
+
+// Binds the socket and listens. A socket file nobody answers on was left by
+// a copy that ended: it is removed and the name taken.
+bool BindListening(int fd, const sockaddr_un& address, socklen_t length) {
+  const auto* at = reinterpret_cast<const sockaddr*>(&address);
+  const bool file = address.sun_path[0] != 0;
+  if (file) {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(address.sun_path).parent_path(), error);
+    std::filesystem::permissions(std::filesystem::path(address.sun_path).parent_path(), std::filesystem::perms::owner_all,
+                                 error);
+  }
+  if (::bind(fd, at, length) != 0) {
+    if (!file || errno != EADDRINUSE) return false;
+    const Socket probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (probe.fd() < 0 || ::connect(probe.fd(), at, length) == 0 || errno != ECONNREFUSED) return false;
+    ::unlink(address.sun_path);
+    if (::bind(fd, at, length) != 0) return false;
+  }
+  return ::listen(fd, 4) == 0;
 }
 
 }  // namespace
@@ -251,9 +297,9 @@ void StartServingOtherCopies() {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return;
   socklen_t length = 0;
-  const sockaddr_un address = SocketAddress(&length);
+  const sockaddr_un address = OtherCopySocketAddress(&length);
   // A copy that is already listening keeps the name: this one is the second.
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 || ::listen(fd, 4) != 0) {
+  if (!BindListening(fd, address, length)) {
     ::close(fd);
     return;
   }

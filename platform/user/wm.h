@@ -3,6 +3,9 @@
 // Internal to w16user.
 #pragma once
 
+#include <sys/socket.h>
+#include <sys/un.h>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -164,9 +167,10 @@ HWND FindRemoteWindow(LPCSTR className, LPCSTR title);
 BOOL RemoteSetWindowPos(const Window* proxy, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 void StartServingOtherCopies();
 void ServeOtherCopies();  // answers what came in, on the program's thread
-// The other copies' socket name, and the answer to one request line (on the
-// program's thread): exposed for the tests and the fuzz target.
+// The other copies' socket name, its address, and the answer to one request
+// line (on the program's thread): exposed for the tests and the fuzz target.
 std::string OtherCopySocketName();
+sockaddr_un OtherCopySocketAddress(socklen_t* length);
 std::string AnswerOtherCopy(const std::string& line);
 HICON LoadResourceIcon(HINSTANCE instance, LPCSTR name);
 HCURSOR LoadResourceCursor(HINSTANCE instance, LPCSTR name);

@@ -141,7 +141,7 @@ TEST_F(CliTest, StretchRefusals) {
 
 TEST_F(CliTest, CtrlCFinishesTheFileWrittenSoFar) {
   // Long enough that the run is still going when the signal comes: the
-  // signal is sent as soon as the output file appears.
+  // signal is sent as soon as the output's temporary appears.
   const size_t count = 8 * 1024 * 1024;
   std::vector<uint8_t> samples(count);
   for (size_t i = 0; i < count; ++i) samples[i] = static_cast<uint8_t>(128 + ((i * 7) % 61) - 30 + ((i / 97) % 5));
@@ -158,7 +158,9 @@ TEST_F(CliTest, CtrlCFinishesTheFileWrittenSoFar) {
     ASSERT_GT(n, 0);
     for (ssize_t at = 0; at < n;) {
       const auto* e = reinterpret_cast<const inotify_event*>(events + at);
-      if (e->len && std::strcmp(e->name, "cut.wav") == 0) created = true;
+      // The output is written as a temporary beside it (".cut.wav.XXXXXX")
+      // and renamed when finished.
+      if (e->len && std::string_view(e->name).starts_with(".cut.wav.")) created = true;
       at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
     }
   }

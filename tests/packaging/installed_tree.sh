@@ -29,7 +29,8 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "c
 for f in bin/morvelo bin/morvelo-cli lib/morvelo/velkat10.so lib/morvelo/trakdisc.so lib/morvelo/libw16kernel.so \
          share/morvelo/MORVELO.HLP share/morvelo/DEFAULT.WAV share/morvelo/DEMODISC.CUE \
          share/applications/org.morvelo.Morvelo.desktop share/metainfo/org.morvelo.Morvelo.metainfo.xml \
-         share/icons/hicolor/48x48/apps/org.morvelo.Morvelo.png share/icons/hicolor/scalable/apps/org.morvelo.Morvelo.svg; do
+         share/icons/hicolor/48x48/apps/org.morvelo.Morvelo.png share/icons/hicolor/scalable/apps/org.morvelo.Morvelo.svg \
+         share/man/man1/morvelo.1.gz share/man/man1/morvelo-cli.1.gz share/bash-completion/completions/morvelo-cli; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 

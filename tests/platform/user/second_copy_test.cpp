@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -13,7 +15,7 @@
 #include "morvelo/gui_harness.h"
 
 namespace platform::user {
-std::string OtherCopySocketName();  // the layer's own, in platform/user/wm.h
+sockaddr_un OtherCopySocketAddress(socklen_t* length);  // the layer's own, in platform/user/wm.h
 }
 
 namespace {
@@ -70,11 +72,8 @@ TEST_F(SecondCopyTest, SilentClientsDoNotHoldUpOthers) {
                                  TestInstance(), nullptr);
   ASSERT_NE(main, 0);
   RunUntilIdle();
-  const std::string name = platform::user::OtherCopySocketName();
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path + 1, name.data(), name.size());
-  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+  socklen_t length = 0;
+  const sockaddr_un address = platform::user::OtherCopySocketAddress(&length);
   std::vector<int> silent;
   for (int i = 0; i < 2; ++i) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -99,6 +98,50 @@ TEST_F(SecondCopyTest, SilentClientsDoNotHoldUpOthers) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_LT(waited, std::chrono::seconds(3)) << "answered only after the silent clients' time ran out";
+}
+
+// With a session runtime folder the copies meet on a socket file there, which
+// only the user can reach; one left by a copy that ended is taken over.
+TEST_F(SecondCopyTest, MeetInTheRuntimeFolderAndTakeOverAStaleSocket) {
+  const char* kept = std::getenv("XDG_RUNTIME_DIR");
+  const std::string keptValue = kept ? kept : "";
+  // Short, as /run/user/N is: a socket path has room for 107 bytes.
+  char runtime[] = "/tmp/xdg-run-XXXXXX";
+  ASSERT_NE(mkdtemp(runtime), nullptr);
+  setenv("XDG_RUNTIME_DIR", runtime, 1);
+  socklen_t length = 0;
+  const sockaddr_un address = platform::user::OtherCopySocketAddress(&length);
+  ASSERT_NE(address.sun_path[0], 0) << "a file, not an abstract name";
+  const std::filesystem::path file = address.sun_path;
+  EXPECT_EQ(file.parent_path().parent_path(), runtime);
+  // A socket file nobody listens on any more.
+  std::filesystem::create_directories(file.parent_path());
+  const int stale = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(::bind(stale, reinterpret_cast<const sockaddr*>(&address), length), 0);
+  ::close(stale);
+
+  RegisterPlainClass("MorveloAppl");
+  ASSERT_NE(CreateWindow("MorveloAppl", "Morvelo", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, 0, 0,
+                         TestInstance(), nullptr),
+            0);
+  RunUntilIdle();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    platform::ResetWindowManager();
+    _exit(FindWindow("MorveloAppl", nullptr) ? 0 : 3);
+  }
+  int status = 0;
+  for (int i = 0; i < 5000 && waitpid(child, &status, WNOHANG) == 0; ++i) {
+    RunFor(1);
+    usleep(1000);
+  }
+  if (kept) setenv("XDG_RUNTIME_DIR", keptValue.c_str(), 1);
+  else unsetenv("XDG_RUNTIME_DIR");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(std::filesystem::is_socket(file));
+  std::filesystem::remove_all(runtime);
 }
 
 }  // namespace

@@ -72,9 +72,13 @@ TEST_F(ScriptWriting, EveryDialogOfOurScriptsExportsToTheSameTemplate) {
   int dialogs = 0;
   for (const std::string& script : OurScripts()) {
     SCOPED_TRACE(script);
+    // As the build compiles a component's resources/ script: its symbol
+    // headers are also found in the component's folder.
+    rc::CompileOptions scriptOptions = options;
+    scriptOptions.includeDirs.push_back(fs::path(script).parent_path().parent_path().string());
     dlgedit::ScriptDocument document;
     try {
-      document = dlgedit::OpenScript(script, options);
+      document = dlgedit::OpenScript(script, scriptOptions);
     } catch (const rc::CompileError& error) {
       ADD_FAILURE() << error.what();
       continue;
@@ -87,7 +91,7 @@ TEST_F(ScriptWriting, EveryDialogOfOurScriptsExportsToTheSameTemplate) {
       Write("export.rc", text);
       rc::CompileResult exported;
       try {
-        exported = rc::CompileFile(out, options);
+        exported = rc::CompileFile(out, scriptOptions);
       } catch (const rc::CompileError& error) {
         ADD_FAILURE() << error.what() << "\n" << text;
         continue;
