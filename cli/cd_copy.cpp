@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/charset.h"
 #include "trakdisc/sampleconv.h"
 
 namespace cli {
@@ -58,11 +59,21 @@ class LibraryCopy {
     params.channelMode = raw ? static_cast<INT16>(Stereo) : request.channelMode;
     params.startSector = start;
     params.endSector = end;
-    if (path_.size() >= sizeof params.path) {
+    // The library takes the programs' Windows-1252 names; a folder whose
+    // name it cannot hold gets the library's copy from the temporary folder.
+    bool exact = true;
+    std::string named = platform::charset::Utf8ToCp1252(path_, 0, &exact);
+    if (!exact) {
+      ::unlink(path_.c_str());
+      path_ = MakeTemporary(".wav");
+      if (path_.empty()) return false;
+      named = platform::charset::Utf8ToCp1252(path_, 0, &exact);
+    }
+    if (!exact || named.size() >= sizeof params.path) {
       error = "the path of " + request.beside + " is too long";
       return false;
     }
-    std::memcpy(params.path, path_.c_str(), path_.size() + 1);
+    std::memcpy(params.path, named.c_str(), named.size() + 1);
     DUMPCDAUDIOSECTORS(0, &params);
     file_ = std::fopen(path_.c_str(), "rb");
     if (!file_ || std::fseek(file_, kRawHeader, SEEK_SET) != 0) {

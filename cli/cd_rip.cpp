@@ -122,10 +122,12 @@ RippedTrack Rip(const Job& job, CopyRequest request, bool verify, bool checksums
     result.tally.ignored += t.ignored;
     result.tally.realignments += t.realignments;
   };
-  auto stoppedOrFailed = [&](const CopyOutcome& outcome, const std::string& error) {
-    if (outcome.end == CopyOutcome::Stopped) return std::string("stopped");
-    PrintError(error.empty() ? "the copy failed" : error);
-    return "failed: " + (error.empty() ? std::string("the copy failed") : error);
+  using Result = RippedTrack::Result;
+  auto failed = [&](const std::string& error) {
+    result.result = Result::Failed;
+    result.failure = error.empty() ? "the copy failed" : error;
+    PrintError(result.failure);
+    return result;
   };
 
   if (verify) {
@@ -135,49 +137,43 @@ RippedTrack Rip(const Job& job, CopyRequest request, bool verify, bool checksums
       return true;
     });
     add(prompts.TakeTally());
-    if (outcome.end != CopyOutcome::Complete) {
-      result.outcome = stoppedOrFailed(outcome, outcome.error);
+    if (outcome.end == CopyOutcome::Failed) return failed(outcome.error);
+    if (outcome.end == CopyOutcome::Stopped) {
+      result.result = Result::Stopped;
+      PrintError(std::string(Interrupted() ? "stopped" : "aborted") + " in the test read; " + job.out + " was not written");
       return result;
     }
     result.testCrc = test.Crc32();
   }
 
   platform::FileReplacement file(job.out);
-  auto fileError = [&] { return "can't write " + job.out + ": " + std::strerror(file.Error() ? file.Error() : EIO); };
+  auto fileError = [&](const char* verb) {
+    return std::string("can't ") + verb + " " + job.out + ": " + std::strerror(file.Error() ? file.Error() : EIO);
+  };
   CopyChecksums copy(pairs, job.firstTrack, job.lastTrack);
   uint64_t bytes = 0;
   const char placeholder[sizeof(RiffWaveHeader)] = {};
-  if (!file.IsOpen() || !file.Write(placeholder)) {
-    result.outcome = stoppedOrFailed({CopyOutcome::Failed, {}},
-                                     "can't create " + job.out + ": " + std::strerror(file.Error() ? file.Error() : EIO));
-    return result;
-  }
+  if (!file.IsOpen() || !file.Write(placeholder)) return failed(fileError("create"));
   const CopyOutcome outcome = CopyPass(request, prompts, [&](std::span<const uint8_t> piece) {
     copy.Add(piece);
     bytes += piece.size();
     return file.Write(std::span(reinterpret_cast<const char*>(piece.data()), piece.size()));
   });
   add(prompts.TakeTally());
-  if (outcome.end == CopyOutcome::Failed) {
-    result.outcome = stoppedOrFailed(outcome, outcome.error.empty() ? fileError() : outcome.error);
-    return result;
-  }
+  if (outcome.end == CopyOutcome::Failed) return failed(outcome.error.empty() ? fileError("write") : outcome.error);
   RiffWaveHeader header;
   INITRIFFHEAD(&header, static_cast<LONG>(bytes + sizeof header), request.channelMode == Stereo ? 2 : 1,
                static_cast<LONG>(request.rate), request.bits);
   const bool headed = ::pwrite(file.Descriptor(), &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
   if (!headed) file.MarkFailed();
-  if (!file.Commit()) {
-    result.outcome = stoppedOrFailed({CopyOutcome::Failed, {}}, fileError());
-    return result;
-  }
+  if (!file.Commit()) return failed(fileError("write"));
   result.copyCrc = copy.Crc32();
   result.v1 = copy.AccurateRipV1();
   result.v2 = copy.AccurateRipV2();
   result.verified = verify && outcome.end == CopyOutcome::Complete;
-  if (outcome.end == CopyOutcome::Stopped) result.outcome = "stopped";
-  else if (!verify) result.outcome = "not verified";
-  else result.outcome = result.testCrc == result.copyCrc ? "copies match" : "copies differ";
+  if (outcome.end == CopyOutcome::Stopped) result.result = Result::Stopped;
+  else if (!verify) result.result = Result::NotVerified;
+  else result.result = result.testCrc == result.copyCrc ? Result::CopiesMatch : Result::CopiesDiffer;
 
   const int bytesPerSecond = static_cast<int>(request.rate) * (request.bits / 8) * (request.channelMode == Stereo ? 2 : 1);
   char length[32];
@@ -190,12 +186,11 @@ RippedTrack Rip(const Job& job, CopyRequest request, bool verify, bool checksums
   if (result.tally.ignored > 0)
     PrintError("warning: " + std::to_string(result.tally.ignored) +
                " failed read(s) or alignment(s) were ignored; the copy may hold wrong audio there");
-  if (result.outcome == "copies differ")
-    PrintError(job.out + ": copies differ (test CRC " + [&] {
-      char text[40];
-      std::snprintf(text, sizeof text, "%08X, copy CRC %08X)", result.testCrc, result.copyCrc);
-      return std::string(text);
-    }());
+  if (result.result == Result::CopiesDiffer) {
+    char crcs[48];
+    std::snprintf(crcs, sizeof crcs, " (test CRC %08X, copy CRC %08X)", result.testCrc, result.copyCrc);
+    PrintError(job.out + ": copies differ" + crcs);
+  }
   return result;
 }
 
@@ -340,11 +335,11 @@ int RunCdRip(int argc, char** argv) {
   int status = kExitSuccess;
   for (const Job& job : jobs) {
     RippedTrack result = Rip(job, request, verify, checksums, *prompts);
-    if (result.outcome == "copies match" || result.outcome == "not verified" || result.outcome == "copies differ")
-      PrintChecksums(result);
-    if (result.outcome != "copies match" && result.outcome != "not verified") status = kExitFailure;
+    if (result.Written()) PrintChecksums(result);
+    if (result.result != RippedTrack::Result::CopiesMatch && result.result != RippedTrack::Result::NotVerified)
+      status = kExitFailure;
     log.tracks.push_back(std::move(result));
-    if (prompts->Aborted() || Interrupted() || log.tracks.back().outcome.starts_with("failed")) break;
+    if (prompts->Aborted() || Interrupted() || log.tracks.back().result == RippedTrack::Result::Failed) break;
   }
   if (logPath) {
     const std::string text = RipLogText(log);

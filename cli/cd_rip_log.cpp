@@ -18,6 +18,22 @@ std::string Length(long sectors) {
   return Format("%ld:%02ld.%02ld", sectors / 4500, sectors / 75 % 60, sectors % 75);
 }
 
+std::string ResultText(const RippedTrack& t) {
+  switch (t.result) {
+    case RippedTrack::Result::CopiesMatch:
+      return "copies match";
+    case RippedTrack::Result::CopiesDiffer:
+      return "copies differ";
+    case RippedTrack::Result::NotVerified:
+      return "not verified";
+    case RippedTrack::Result::Stopped:
+      return "stopped";
+    case RippedTrack::Result::Failed:
+      break;
+  }
+  return "failed: " + t.failure;
+}
+
 }  // namespace
 
 std::string RipLogText(const RipLog& log) {
@@ -45,9 +61,9 @@ std::string RipLogText(const RipLog& log) {
     text += Format("  Copy CRC:        %08X\n", t.copyCrc);
     if (t.checksums) text += Format("  AccurateRip:     v1 %08X  v2 %08X\n", t.v1, t.v2);
     text += std::string("  Verified:        ") + (t.verified ? "yes" : "no") + "\n";
-    text += "  Result:          " + t.outcome + "\n";
-    differ += t.outcome == "copies differ";
-    failed += t.outcome != "copies match" && t.outcome != "not verified" && t.outcome != "copies differ";
+    text += "  Result:          " + ResultText(t) + "\n";
+    differ += t.result == RippedTrack::Result::CopiesDiffer;
+    failed += !t.Written();
     errors += t.tally.readErrors;
   }
   text += Format("\n%zu copied, %d with copies that differ, %d not finished; %d read error%s\n", log.tracks.size(),

@@ -103,12 +103,12 @@ std::optional<int> SheetNumber(const std::string& text) {
 }
 
 // What a cue sheet must hold before libcdio reads it: its parser trusts
-// track numbers and times (TRACK 70 after TRACK 01 makes it write past its
-// tables), and a track that starts past the end of its data file comes out
-// of it with a negative length.
+// track numbers and times (a sheet going from TRACK 01 to TRACK 70 has
+// crashed it), and a track that starts past the end of its data file
+// comes out of it with a negative length. Each check returns the line's
+// fault, or nothing.
 class CueRules {
  public:
-  // Empty, or the line's fault.
   // A track's INDEX 00 may lie in the file before the one of its INDEX 01.
   void File(int64_t bytes) {
     fileBytes_ = bytes;
@@ -179,27 +179,37 @@ class CueRules {
   bool hasStart_ = false;
 };
 
-// A TOC file's audio FILE line: start (mm:ss:ff or samples) and length
-// within the data file, or libcdio gives tracks that read past its end.
+// A TOC file's audio FILE line, `FILE "name" [SWAP] [#OFFSET] START
+// [LENGTH]`: the start (mm:ss:ff or samples) and the length within the
+// data file, or libcdio gives tracks that read past its end.
 std::string TocFileFault(const std::string& dataPath, const std::vector<std::string>& words) {
-  if (words.size() < 3) return "a FILE line needs the track's start in the file";
-  if (words[2].starts_with('#')) return {};
-  auto position = [](const std::string& text) -> std::optional<int64_t> {
+  auto digits = [](const std::string& text) {
+    return !text.empty() && text.size() <= 12 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  auto position = [&](const std::string& text) -> std::optional<int64_t> {
     if (auto time = SheetTime(text)) return *time * 2352;
-    if (text.empty() || text.size() > 12 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      return std::nullopt;
+    if (!digits(text)) return std::nullopt;
     return std::stoll(text) * 4;
   };
-  const auto start = position(words[2]);
-  if (!start) return "start " + words[2] + " is neither mm:ss:ff nor a sample count";
+  size_t at = 2;
+  if (at < words.size() && Upper(words[at]) == "SWAP") ++at;
+  int64_t offset = 0;
+  if (at < words.size() && words[at].starts_with('#')) {
+    if (!digits(words[at].substr(1))) return "byte offset " + words[at] + " is not a number";
+    offset = std::stoll(words[at].substr(1));
+    ++at;
+  }
+  if (at >= words.size()) return "a FILE line needs the track's start in the file";
+  const auto start = position(words[at]);
+  if (!start) return "start " + words[at] + " is neither mm:ss:ff nor a sample count";
   std::error_code error;
   const auto bytes = static_cast<int64_t>(fs::file_size(dataPath, error));
   if (error) return {};
-  if (*start >= bytes) return "the track starts past the end of its data file";
-  if (words.size() > 3) {
-    const auto length = position(words[3]);
-    if (!length) return "length " + words[3] + " is neither mm:ss:ff nor a sample count";
-    if (*start + *length > bytes) return "the track runs past the end of its data file";
+  if (offset + *start >= bytes) return "the track starts past the end of its data file";
+  if (at + 1 < words.size()) {
+    const auto length = position(words[at + 1]);
+    if (!length) return "length " + words[at + 1] + " is neither mm:ss:ff nor a sample count";
+    if (offset + *start + *length > bytes) return "the track runs past the end of its data file";
   }
   return {};
 }

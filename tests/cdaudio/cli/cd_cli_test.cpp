@@ -86,7 +86,7 @@ TEST_F(CdCommandTest, JitteredRipOfATrackIsTheImage) {
   const Outcome run = Cli("rip '" + Out() + "'" + Source() + " --track 2 --simulate-jitter 290 --seed 5 --frames-per-read 12 -q");
   ASSERT_EQ(run.status, 0) << run.err;
   const auto audio = Audio();
-  ASSERT_GE(audio.size(), 250u * kFrame);
+  ASSERT_EQ(audio.size(), 250u * kFrame) << "exactly the track, not the rest of the last block";
   bool found = false;
   for (int pairs = -290; pairs <= 290 && !found; ++pairs)
     found = audio == disc.Bytes(150 * kFrame + pairs * 4, audio.size());
@@ -288,6 +288,17 @@ TEST_F(VerifiedCopyTest, AFailedCopyLeavesTheOldFileAsItWas) {
   EXPECT_NE(run.err.find("Could not write to the file"), std::string::npos) << run.err;
   for (const auto& entry : fs::directory_iterator(folder))
     EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary was left: " << entry.path();
+}
+
+TEST_F(VerifiedCopyTest, FoldersNamedBeyondAscii) {
+  // The library takes Windows-1252 names: one that converts, and one that
+  // cannot, whose library copy is made in the temporary folder instead.
+  for (const char* name : {"Bj\xc3\xb6rk", "\xe6\x97\xa5\xe6\x9c\xac"}) {
+    const fs::path out = folder / name;
+    const Outcome run = Cli("rip --all '" + out.string() + "'" + Three() + " -q");
+    ASSERT_EQ(run.status, 0) << name << "\n" << run.err;
+    EXPECT_TRUE(Data(out / "02.wav") == three.Bytes(100 * int64_t{kFrame}, 120 * kFrame)) << name;
+  }
 }
 
 TEST_F(VerifiedCopyTest, SheetsThatBreakTheRulesAreRefused) {

@@ -364,6 +364,8 @@ TEST_F(StandInTest, SheetsThatBreakTheirRulesAreRefusedNamingTheLine) {
       {head + "FILE \"disc.raw\" 00:00:35 00:01:00\n", "line 5: the track runs past the end of its data file"},
       {head + "FILE \"disc.raw\" 00:09:00 00:00:10\n", "line 5: the track starts past the end of its data file"},
       {head + "FILE \"disc.raw\" soon 00:00:10\n", "line 5: start soon is neither"},
+      {head + "AUDIOFILE \"disc.raw\" #2352 00:00:35 00:00:25\n", "line 5: the track runs past the end"},
+      {head + "FILE \"disc.raw\"\n", "line 5: a FILE line needs the track's start"},
   };
   for (const auto& [sheet, message] : tocs) {
     std::ofstream(folder / "toc" / "RULES.TOC", std::ios::trunc) << sheet;
