@@ -3,6 +3,7 @@
 // refused once until the last page was shown.
 #include "install.h"
 #include "install_ids.h"
+#include "velkat10/paint_background.h"
 #include "velkat10/velkat10.h"
 
 char destinationFolder[256];
@@ -84,15 +85,9 @@ BOOL CALLBACK INSTALLDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
       for (int label : {IDC_ENGLISH_LABEL, IDC_ITALIANO_LABEL, IDC_DEUTSCH_LABEL})
         SetWindowPos(GetDlgItem(dialog, label), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       return TRUE;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(dialog, &ps);
-      RECT client;
-      GetClientRect(dialog, &client);
-      SETBKGND(dc, &client);
-      EndPaint(dialog, &ps);
+    case WM_PAINT:
+      PaintClientBackground(dialog);
       return TRUE;
-    }
     case WM_TIMER:
       if (wParam != kPageTimer) return FALSE;
       if (++pageTicks > kTicksPerPage) {

@@ -2,6 +2,7 @@
 // window, the welcome box, the installation dialog, the installation and
 // its last word, then the message loop that ends the program.
 #include "install.h"
+#include "velkat10/paint_background.h"
 #include "velkat10/velkat10.h"
 
 HINSTANCE setupInstance = 0;
@@ -71,15 +72,9 @@ BOOL CALLBACK ABOUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
       if (!welcomeShown) SetTimer(dialog, kWelcomeTimer, 5000, nullptr);
       welcomeShown = TRUE;
       return TRUE;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(dialog, &ps);
-      RECT client;
-      GetClientRect(dialog, &client);
-      SETBKGND(dc, &client);
-      EndPaint(dialog, &ps);
+    case WM_PAINT:
+      PaintClientBackground(dialog);
       return TRUE;
-    }
     case WM_TIMER:
       if (wParam != kWelcomeTimer) return FALSE;
       KillTimer(dialog, kWelcomeTimer);

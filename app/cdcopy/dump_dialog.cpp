@@ -1,7 +1,7 @@
 // DUMPDLGPROC: the CD copy dialog's initialisation, painting, position
 // timer and commands.
 #include "cdcopy/cdcopy.h"
-#include "shell/paint_background.h"
+#include "velkat10/paint_background.h"
 #include "cdcopy/dump_lists.h"
 #include "cdcopy/trackpos.h"
 #include "platform/kernel.h"

@@ -1,7 +1,7 @@
 // FILTERDLGSETPROC: sets the band's edges, saves them and filters the
 // current wave in place.
 #include "processing/filter_dialog.h"
-#include "shell/paint_background.h"
+#include "velkat10/paint_background.h"
 
 #include <cstdio>
 #include <cstdlib>

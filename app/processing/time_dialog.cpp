@@ -1,7 +1,7 @@
 // TIMEDLGSETPROC: picks the ratio (typed, from a preset, or one percent at a
 // time) and the quality mode, saves both, and expands the current file.
 #include "processing/time_dialog.h"
-#include "shell/paint_background.h"
+#include "velkat10/paint_background.h"
 
 #include <cstdlib>
 

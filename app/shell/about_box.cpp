@@ -1,5 +1,5 @@
 #include "shell/about_box.h"
-#include "shell/paint_background.h"
+#include "velkat10/paint_background.h"
 
 #include "platform/gdi.h"
 #include "platform/user.h"

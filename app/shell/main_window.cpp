@@ -1,7 +1,7 @@
 // MAINWNDPROC: the main window with its three children (player bar on top,
 // waveform view in the middle, status bar at the bottom) and its commands.
 #include "platform/gdi.h"
-#include "shell/paint_background.h"
+#include "velkat10/paint_background.h"
 #include "platform/user.h"
 #include "shell/commands.h"
 #include "shell/main_commands.h"

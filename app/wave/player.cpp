@@ -1,7 +1,7 @@
 // PLAYERWNDPROC: the bar's window, its children and its commands. The timer
 // work (time display, play cursor, Cycle pauses) is in player_timer.cpp.
 #include "wave/player.h"
-#include "shell/paint_background.h"
+#include "velkat10/paint_background.h"
 
 #include "platform/gdi.h"
 #include "platform/mmsystem.h"
