@@ -24,7 +24,19 @@ using morvelo::test::GuiTest;
 using morvelo::test::RegisterPlainClass;
 using morvelo::test::TestInstance;
 
-class SecondCopyTest : public GuiTest {};
+class SecondCopyTest : public GuiTest {
+ protected:
+  // The second copy's wait status, the first copy serving it meanwhile
+  // (about a millisecond a round).
+  int ServeUntilEnded(pid_t child, int rounds) {
+    int status = 0;
+    for (int i = 0; i < rounds && waitpid(child, &status, WNOHANG) == 0; ++i) {
+      RunFor(1);
+      usleep(1000);
+    }
+    return status;
+  }
+};
 
 TEST_F(SecondCopyTest, FindsAndRaisesTheFirstCopysWindow) {
   RegisterPlainClass("MorveloAppl");
@@ -49,11 +61,7 @@ TEST_F(SecondCopyTest, FindsAndRaisesTheFirstCopysWindow) {
     if (!SetWindowPos(first, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE)) _exit(4);
     _exit(0);
   }
-  int status = 0;
-  for (int i = 0; i < 5000 && waitpid(child, &status, WNOHANG) == 0; ++i) {
-    RunFor(1);
-    usleep(1000);
-  }
+  const int status = ServeUntilEnded(child, 5000);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   RunUntilIdle();
@@ -88,11 +96,7 @@ TEST_F(SecondCopyTest, SilentClientsDoNotHoldUpOthers) {
     platform::ResetWindowManager();
     _exit(FindWindow("MorveloAppl", nullptr) ? 0 : 3);
   }
-  int status = 0;
-  for (int i = 0; i < 8000 && waitpid(child, &status, WNOHANG) == 0; ++i) {
-    RunFor(1);
-    usleep(1000);
-  }
+  const int status = ServeUntilEnded(child, 8000);
   const auto waited = std::chrono::steady_clock::now() - start;
   for (int fd : silent) ::close(fd);
   ASSERT_TRUE(WIFEXITED(status));
@@ -131,11 +135,7 @@ TEST_F(SecondCopyTest, MeetInTheRuntimeFolderAndTakeOverAStaleSocket) {
     platform::ResetWindowManager();
     _exit(FindWindow("MorveloAppl", nullptr) ? 0 : 3);
   }
-  int status = 0;
-  for (int i = 0; i < 5000 && waitpid(child, &status, WNOHANG) == 0; ++i) {
-    RunFor(1);
-    usleep(1000);
-  }
+  const int status = ServeUntilEnded(child, 5000);
   if (kept) setenv("XDG_RUNTIME_DIR", keptValue.c_str(), 1);
   else unsetenv("XDG_RUNTIME_DIR");
   ASSERT_TRUE(WIFEXITED(status));
