@@ -1,5 +1,8 @@
 // The safe replacement of a host file: a locked temporary beside the target,
-// fsync, rename, fsync of the folder.
+// fsync, rename, fsync of the folder. A new file has no old contents to lose,
+// so it skips both fsyncs: a crash before the disk caught up loses only the
+// new file, and big new outputs (a stretched sound, a ripped track) do not
+// wait for the disk.
 #include "platform/replace_file.h"
 
 #include <dirent.h>
@@ -151,14 +154,15 @@ bool FileReplacement::Commit() {
   struct stat old {};
   // A new file gets what the user's umask allows, as a created file would.
   mode_t mode = 0;
-  if (::stat(target_.c_str(), &old) == 0) {
+  const bool replacing = ::stat(target_.c_str(), &old) == 0;
+  if (replacing) {
     mode = old.st_mode & 07777;
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  bool ok = ::fchmod(fd_, mode) == 0 && ::fsync(fd_) == 0;
+  bool ok = ::fchmod(fd_, mode) == 0 && (!replacing || ::fsync(fd_) == 0);
   if (!ok) error_ = errno;
   const int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0 && ok) {
@@ -175,7 +179,7 @@ bool FileReplacement::Commit() {
     return false;
   }
   temporary_.clear();
-  SyncFolder(Split(target_).folder);
+  if (replacing) SyncFolder(Split(target_).folder);
   return true;
 }
 

@@ -1,6 +1,8 @@
 // Replacing a user's file without ever destroying it. The new contents go to
 // a temporary beside the target (".NAME.XXXXXX" in the target's folder), which
-// is flushed to the disk and renamed over the target only when complete. A
+// is flushed to the disk and renamed over the target only when complete (a
+// new file, with nothing old to lose, is renamed without waiting for the
+// disk). A
 // failed or abandoned replacement removes its temporary and leaves the old
 // file as it was. Until the rename the old file stays readable, so a program
 // may read the very file it is replacing.
@@ -46,8 +48,8 @@ class FileReplacement {
   void MarkFailed() { failed_ = true; }
   bool Failed() const { return failed_; }
 
-  // Flushes the temporary to the disk, gives it the old file's permissions and
-  // renames it over the target. False (temporary removed, target untouched)
+  // Flushes the temporary to the disk when it replaces a file, gives it the old
+  // file's permissions and renames it over the target. False (temporary removed, target untouched)
   // when anything fails, or when the replacement was marked failed.
   bool Commit();
   // Removes the temporary; the target stays as it was.
