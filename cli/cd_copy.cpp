@@ -25,17 +25,17 @@ constexpr LONG kPregapSectors = 150;
 int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
-// A hidden scratch file beside `target` for the library's copy, created
-// empty; empty with `error` set when the folder takes no file.
+// A hidden scratch folder beside `target` for the library's copy; empty
+// with `error` set when the folder takes none. The copy is a new file in
+// it: a file renamed over another makes the file system write it out at
+// once, and the library renames its copy into place.
 std::string ScratchBeside(const std::string& target, std::string& error) {
   const std::filesystem::path path(target);
   std::string name = (path.parent_path() / ("." + path.filename().string() + ".read-XXXXXX")).string();
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) {
+  if (!::mkdtemp(name.data())) {
     error = "can't create " + target + ": " + std::strerror(errno);
     return {};
   }
-  ::close(fd);
   return name;
 }
 
@@ -47,12 +47,14 @@ class LibraryCopy {
  public:
   ~LibraryCopy() {
     if (file_) std::fclose(file_);
-    if (!path_.empty()) ::unlink(path_.c_str());
+    if (!path_.empty()) RemoveTemporary(path_);
+    if (!folder_.empty()) ::rmdir(folder_.c_str());
   }
 
   bool Run(const CopyRequest& request, LONG start, LONG end, bool raw, std::string& error) {
-    path_ = ScratchBeside(request.beside, error);
-    if (path_.empty()) return false;
+    folder_ = ScratchBeside(request.beside, error);
+    if (folder_.empty()) return false;
+    path_ = folder_ + "/COPY.WAV";
     CdDumpParams params{};
     params.rate = raw ? 44100 : request.rate;
     params.bits = raw ? 16 : request.bits;
@@ -64,7 +66,6 @@ class LibraryCopy {
     bool exact = true;
     std::string named = platform::charset::Utf8ToCp1252(path_, 0, &exact);
     if (!exact) {
-      ::unlink(path_.c_str());
       path_ = MakeTemporary(".wav");
       if (path_.empty()) return false;
       named = platform::charset::Utf8ToCp1252(path_, 0, &exact);
@@ -94,6 +95,17 @@ class LibraryCopy {
     return true;
   }
 
+  // Whether the copy lies beside the output, where it can become it.
+  bool Beside() const { return path_.starts_with(folder_ + "/"); }
+
+  // Makes the copy the contents of `output`, cut to `bytes` of data; the
+  // copy is then no longer removed with the object.
+  bool HandTo(platform::FileReplacement& output, uint64_t bytes) {
+    if (::truncate(path_.c_str(), static_cast<off_t>(kRawHeader + bytes)) != 0 || !output.Adopt(path_)) return false;
+    path_.clear();
+    return true;
+  }
+
   // Up to `wanted` bytes of the data, in pieces of whole sectors.
   template <typename Take>
   uint64_t Read(uint64_t wanted, size_t piece, Take take) {
@@ -109,6 +121,7 @@ class LibraryCopy {
   }
 
  private:
+  std::string folder_;
   std::string path_;
   std::FILE* file_ = nullptr;
 };
@@ -122,12 +135,15 @@ uint64_t BytesPerSector(const CopyRequest& request) {
 }
 
 CopyOutcome CopyPass(const CopyRequest& request, CdPromptPresenter& prompts,
-                     const std::function<bool(std::span<const uint8_t>)>& sink) {
+                     const std::function<bool(std::span<const uint8_t>)>& sink, platform::FileReplacement* output) {
   CopyOutcome outcome;
   const bool raw = IsRaw(request);
   bool sinkFailed = false;
+  // Until the library's copy is found to be the output itself.
+  platform::FileReplacement* writeTo = output;
   auto put = [&](std::span<const uint8_t> bytes) {
-    sinkFailed = sinkFailed || !sink(bytes);
+    sinkFailed = sinkFailed || !sink(bytes) ||
+                 (writeTo && !writeTo->Write(std::span(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
     return !sinkFailed;
   };
   // Raw pairs on their way out, converted unless the format is the raw
@@ -183,17 +199,22 @@ CopyOutcome CopyPass(const CopyRequest& request, CdPromptPresenter& prompts,
     if (!copy.Run(request, readStart, readEnd, libraryRaw, error)) return failed(error);
     if (!failedBefore && prompts.Failed()) return failed("the copy of " + request.beside + " failed; the file is as it was");
     uint64_t wanted, got;
+    // Unshifted and with nothing silent around it, the library's copy is
+    // the output itself.
+    if (request.offset == 0 && ra == a && rb == b && copy.Beside()) writeTo = nullptr;
     if (libraryRaw) {
       copy.Skip(static_cast<uint64_t>(ra - readStart * kPairsPerSector) * kPairBytes);
       wanted = static_cast<uint64_t>(rb - ra) * kPairBytes;
-      got = copy.Read(wanted, silentSector.size() * 16, [&](std::span<const uint8_t> piece) { return emitRaw(piece, false); });
+      got = copy.Read(wanted, silentSector.size() * 256, [&](std::span<const uint8_t> piece) { return emitRaw(piece, false); });
     } else {
       wanted = static_cast<uint64_t>(readEnd - readStart) * BytesPerSector(request);
-      got = copy.Read(wanted, 64 * 1024, put);
+      got = copy.Read(wanted, 1024 * 1024, put);
     }
     if (sinkFailed) return failed("");
+    const bool complete = got == wanted || prompts.Aborted() || Interrupted();
+    if (complete && output && !writeTo && !copy.HandTo(*output, got)) return failed("");
     if (got < wanted) {
-      if (!prompts.Aborted() && !Interrupted()) return failed("the copy of " + request.beside + " came out short");
+      if (!complete) return failed("the copy of " + request.beside + " came out short");
       outcome.end = CopyOutcome::Stopped;
       emitRaw({}, true);
       return outcome;

@@ -154,11 +154,14 @@ RippedTrack Rip(const Job& job, CopyRequest request, bool verify, bool checksums
   uint64_t bytes = 0;
   const char placeholder[sizeof(RiffWaveHeader)] = {};
   if (!file.IsOpen() || !file.Write(placeholder)) return failed(fileError("create"));
-  const CopyOutcome outcome = CopyPass(request, prompts, [&](std::span<const uint8_t> piece) {
-    copy.Add(piece);
-    bytes += piece.size();
-    return file.Write(std::span(reinterpret_cast<const char*>(piece.data()), piece.size()));
-  });
+  const CopyOutcome outcome = CopyPass(
+      request, prompts,
+      [&](std::span<const uint8_t> piece) {
+        copy.Add(piece);
+        bytes += piece.size();
+        return true;
+      },
+      &file);
   add(prompts.TakeTally());
   if (outcome.end == CopyOutcome::Failed) return failed(outcome.error.empty() ? fileError("write") : outcome.error);
   RiffWaveHeader header;

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -191,9 +192,22 @@ bool FileReplacement::Adopt(const std::string& hostPath) {
   const int fd = ::open(hostPath.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
   struct stat info {};
   if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-      ::lseek(fd, 0, SEEK_END) < 0 || ::rename(hostPath.c_str(), temporary_.c_str()) != 0) {
+      ::lseek(fd, 0, SEEK_END) < 0) {
     error_ = errno;
     if (fd >= 0) ::close(fd);
+    return false;
+  }
+  // Swapped with the temporary rather than renamed over it: ext4 writes a
+  // file renamed over another out at once, and the adopted one may be big.
+  bool taken = ::renameat2(AT_FDCWD, hostPath.c_str(), AT_FDCWD, temporary_.c_str(), RENAME_EXCHANGE) == 0;
+  if (taken) {
+    ::unlink(hostPath.c_str());
+  } else {
+    taken = ::rename(hostPath.c_str(), temporary_.c_str()) == 0;
+  }
+  if (!taken) {
+    error_ = errno;
+    ::close(fd);
     return false;
   }
   ::close(std::exchange(fd_, fd));
