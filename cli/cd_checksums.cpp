@@ -3,6 +3,7 @@
 #include <isa-l/crc.h>
 
 #include <algorithm>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,6 +14,10 @@ namespace cli {
 namespace {
 
 constexpr uint64_t kSkippedPairs = 5 * 588;
+// Pieces at least this big have their CRC summed on a second thread while
+// this one sums the AccurateRip checksums: each pass alone is bound by
+// memory, and the two together take little more than one.
+constexpr size_t kParallelBytes = 4 << 20;
 
 uint32_t Pair(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
@@ -59,7 +64,16 @@ CopyChecksums::CopyChecksums(uint64_t pairs, bool firstTrack, bool lastTrack)
       to_(lastTrack ? (pairs > kSkippedPairs ? pairs - kSkippedPairs : 0) : pairs) {}
 
 void CopyChecksums::Add(std::span<const uint8_t> bytes) {
-  crc_ = crc32_gzip_refl(crc_, bytes.data(), bytes.size());
+  std::thread crcThread;
+  if (bytes.size() >= kParallelBytes)
+    crcThread = std::thread([this, bytes] { crc_ = crc32_gzip_refl(crc_, bytes.data(), bytes.size()); });
+  else
+    crc_ = crc32_gzip_refl(crc_, bytes.data(), bytes.size());
+  AddToSums(bytes);
+  if (crcThread.joinable()) crcThread.join();
+}
+
+void CopyChecksums::AddToSums(std::span<const uint8_t> bytes) {
   size_t at = 0;
   while (partialBytes_ > 0 && partialBytes_ < 4 && at < bytes.size()) partial_[partialBytes_++] = bytes[at++];
   if (partialBytes_ == 4) {

@@ -26,6 +26,7 @@ class CopyChecksums {
   uint32_t AccurateRipV2() const { return v2_; }
 
  private:
+  void AddToSums(std::span<const uint8_t> bytes);
   void AddPairs(const uint8_t* pairs, uint64_t count);
 
   uint32_t crc_;
