@@ -205,7 +205,7 @@ extern "C" {
 
 DeviceStatus WINAPI GETCDSECTOR(LONG startSector, WORD count) {
   // Only a running dump has the blocks to read into.
-  if (!requestBlock.selector || !extractionBuffer.selector) return CDSTATUS_ERROR | CDSTATUS_DONE | 12;
+  if (!requestBlock.selector || !extractionBuffer.selector) return CDSTATUS_ERROR | CDSTATUS_DONE | request::kGeneralFailure;
   BYTE FAR* r = requestBlock.bytes;
   r[request::kLengthAt] = request::kCommonLength;
   r[request::kCommandAt] = request::kReadLong;

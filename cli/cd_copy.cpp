@@ -20,7 +20,6 @@ namespace cli {
 
 namespace {
 
-constexpr int64_t kPairsPerSector = 588;
 constexpr size_t kPairBytes = 4;
 constexpr int64_t kRawHeader = 44;
 constexpr LONG kPregapSectors = 150;

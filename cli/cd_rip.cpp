@@ -58,7 +58,8 @@ constexpr char kUsage[] =
     "  --on-error abort|ignore what to do when a read still fails after 3 retries\n"
     "                          (default abort)\n";
 
-constexpr long kLongestOffset = 588 * 75;
+// A second of sample pairs either way.
+constexpr long kLongestOffset = kPairsPerSector * 75;
 // The sectors --start and --end may name: from the start of the two-second
 // pregap to 99 minutes of 4500 sectors (75 a second), the longest a disc
 // can address.
@@ -114,7 +115,7 @@ RippedTrack Rip(const Job& job, CopyRequest request, bool verify, bool checksums
   request.start = job.start;
   request.end = job.end;
   request.beside = job.out;
-  const uint64_t pairs = static_cast<uint64_t>(job.end - job.start) * 588;
+  const uint64_t pairs = static_cast<uint64_t>(job.end - job.start) * kPairsPerSector;
   prompts.TakeTally();
   auto add = [&](const CdPromptPresenter::Tally& t) {
     result.tally.readErrors += t.readErrors;
