@@ -30,14 +30,14 @@ int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) 
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
 // A hidden scratch folder beside `target` for the library's copy; empty
-// with `error` set when the folder takes none. The copy is a new file in
+// with `error` set, naming the file as `said`, when the folder takes none. The copy is a new file in
 // it: a file renamed over another makes the file system write it out at
 // once, and the library renames its copy into place.
-std::string ScratchBeside(const std::string& target, std::string& error) {
+std::string ScratchBeside(const std::string& target, const std::string& said, std::string& error) {
   const std::filesystem::path path(target);
   std::string name = (path.parent_path() / ("." + path.filename().string() + ".read-XXXXXX")).string();
   if (!::mkdtemp(name.data())) {
-    error = "can't create " + target + ": " + std::strerror(errno);
+    error = "can't create " + said + ": " + std::strerror(errno);
     return {};
   }
   return name;
@@ -55,8 +55,10 @@ class LibraryCopy {
     if (!folder_.empty()) ::rmdir(folder_.c_str());
   }
 
-  bool Run(const CopyRequest& request, LONG start, LONG end, bool raw, std::string& error) {
-    folder_ = ScratchBeside(request.beside, error);
+  // The copy goes beside `target`, or to the temporary folder when the
+  // library cannot name a file there.
+  bool Run(const CopyRequest& request, const std::string& target, LONG start, LONG end, bool raw, std::string& error) {
+    folder_ = ScratchBeside(target, request.beside, error);
     if (folder_.empty()) return false;
     path_ = folder_ + "/COPY.WAV";
     CdDumpParams params{};
@@ -217,7 +219,9 @@ CopyOutcome CopyPass(const CopyRequest& request, CdPromptPresenter& prompts,
     LibraryCopy copy;
     const bool failedBefore = prompts.Failed();
     std::string error;
-    if (!copy.Run(request, readStart, readEnd, libraryRaw, error)) return failed(error);
+    // Beside the file the output replaces, where the copy can become it.
+    if (!copy.Run(request, output ? output->Target() : request.beside, readStart, readEnd, libraryRaw, error))
+      return failed(error);
     if (!failedBefore && prompts.Failed()) return failed("the copy of " + request.beside + " failed; the file is as it was");
     uint64_t wanted, got;
     // Unshifted and with nothing silent around it, the library's copy is
