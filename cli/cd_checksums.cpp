@@ -21,6 +21,10 @@ constexpr size_t kParallelBytes = 4 << 20;
 
 uint32_t Pair(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
+#if defined(__SSE2__)
+uint32_t LowHalf(__m128i v) { return static_cast<uint32_t>(_mm_cvtsi128_si32(v)); }
+#endif
+
 // The sums of the low and of the high halves of weight × pair over `count`
 // pairs, the weights counting up from `weight`. Four pairs at a time where
 // the processor has two-lane 32 × 32 → 64-bit multiplies.
@@ -44,8 +48,8 @@ Halves WeighedSums(const uint8_t* p, uint64_t count, uint32_t weight) {
     high = _mm_add_epi64(high, _mm_add_epi64(_mm_srli_epi64(even, 32), _mm_srli_epi64(odd, 32)));
     weights = _mm_add_epi32(weights, four);
   }
-  sums.low = static_cast<uint32_t>(_mm_cvtsi128_si32(low) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(low, low)));
-  sums.high = static_cast<uint32_t>(_mm_cvtsi128_si32(high) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(high, high)));
+  sums.low = LowHalf(low) + LowHalf(_mm_unpackhi_epi64(low, low));
+  sums.high = LowHalf(high) + LowHalf(_mm_unpackhi_epi64(high, high));
   weight += static_cast<uint32_t>(i);
 #endif
   for (; i < count; ++i, p += 4, ++weight) {
