@@ -1,6 +1,6 @@
 // FILTERDLGSETPROC: sets the band's edges, saves them and filters the
 // current wave in place.
-#include "processing/filter_dialog.h"
+#include "shell/filter_dialog.h"
 #include "velkat10/paint_background.h"
 
 #include <cstdio>
@@ -12,8 +12,8 @@
 #include "platform/user_controls.h"
 #include "platform/user_dialogs.h"
 #include "processing/filter.h"
+#include "settings/settings.h"
 #include "shell/sample_view.h"
-#include "shell/settings.h"
 #include "shell/shell.h"
 #include "velkat10/velkat10.h"
 #include "wave/current_wave.h"

@@ -1,6 +1,6 @@
 // TIMEDLGSETPROC: picks the ratio (typed, from a preset, or one percent at a
 // time) and the quality mode, saves both, and expands the current file.
-#include "processing/time_dialog.h"
+#include "shell/time_dialog.h"
 #include "velkat10/paint_background.h"
 
 #include <cstdlib>
@@ -12,7 +12,7 @@
 #include "platform/user_controls.h"
 #include "platform/user_dialogs.h"
 #include "processing/timeexpand.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "shell/shell.h"
 #include "velkat10/velkat10.h"
 

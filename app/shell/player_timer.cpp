@@ -5,11 +5,11 @@
 
 #include "platform/mmsystem.h"
 #include "platform/user.h"
+#include "processing/slowed_playback.h"
+#include "shell/player.h"
 #include "shell/sample_view.h"
 #include "wave/current_wave.h"
 #include "wave/playback.h"
-#include "wave/player.h"
-#include "wave/slowed_playback.h"
 
 namespace {
 
