@@ -8,6 +8,7 @@
 #include "platform/user.h"
 
 constexpr const char* kPlayerClass = "MorveloPlayer";
+// The 32-pixel buttons with 2 pixels above and below.
 constexpr int PLAYER_BAR_HEIGHT = 36;
 
 // Control identifiers of the bar's children; the Stop command is also what
