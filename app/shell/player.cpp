@@ -10,14 +10,13 @@
 #include "processing/slowed_playback.h"
 #include "processing/timeexpand.h"
 #include "settings/settings.h"
+#include "shell/player_timer.h"
 #include "shell/shell.h"
 #include "velkat10/velkat10.h"
 #include "wave/current_wave.h"
 #include "wave/playback.h"
 
 PlayerState player = {0, 0, 2000, 0, 0};
-
-void PlayerTimer(HWND window);
 
 namespace {
 
