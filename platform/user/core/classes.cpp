@@ -7,8 +7,6 @@
 
 namespace platform::user {
 
-bool RegisterStandardClass(LPCSTR name);
-
 namespace {
 
 struct Registry {

@@ -157,6 +157,9 @@ void ResetTimers();
 
 LRESULT CallProcedure(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 std::shared_ptr<WindowClass> FindClass(LPCSTR name, HINSTANCE instance);
+// Registers the standard classes when `name` is one of them and they are
+// not there yet (a fresh window manager); whether `name` was made.
+bool RegisterStandardClass(LPCSTR name);
 BOOL ApplyWindowPos(HWND hwnd, HWND insertAfter, RECT rect, UINT flags);
 MINMAXINFO QueryMinMax(Window* w);
 void ActivateOther(Window* leaving);
@@ -232,6 +235,9 @@ void ResetAccelerators();
 void NcButtonDown(HWND hwnd, LRESULT hit, POINT screen);
 void NcDoubleClick(HWND hwnd, LRESULT hit, POINT screen);
 LRESULT SysCommand(HWND hwnd, WPARAM command, LPARAM lParam);
+
+// The letter after a single '&' of a caption or menu text, lower case; 0 for none.
+char MnemonicOf(const std::string& text);
 
 // Rectangles.
 inline bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }

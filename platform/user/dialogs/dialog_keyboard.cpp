@@ -7,6 +7,7 @@
 // (WM_GETDLGCODE) gets it instead.
 #include <cctype>
 
+#include "core/wm.h"
 #include "dialogs/dialog_state.h"
 
 namespace platform::user {

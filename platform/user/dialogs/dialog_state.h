@@ -8,7 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "stdcontrols/dlg_internal.h"
+#include "core/window_states.h"
+#include "dialogs/dialogs.h"
+#include "stdcontrols/controls.h"
 
 namespace platform::user {
 

@@ -1,8 +1,9 @@
 // Laying out and drawing menus: the bar across the top of a window and the
 // drop-down panels. Items show their mnemonic underlined, key texts after
 // a tab right-aligned, separators as etched lines, grayed items in grey.
-#include "menus/menu_model.h"
+#include "core/edges.h"
 #include "menus/menu_draw.h"
+#include "menus/menu_model.h"
 #include "platform/gdi.h"
 
 namespace platform::user {
@@ -50,12 +51,6 @@ std::string Strip(const std::string& label, int* mnemonicAt) {
   return out;
 }
 
-void Fill(HDC dc, const RECT& r, COLORREF c) {
-  const HBRUSH b = CreateSolidBrush(c);
-  FillRect(dc, &r, b);
-  DeleteObject(b);
-}
-
 void DrawLabel(HDC dc, int x, int y, const std::string& label, COLORREF colour) {
   int at = -1;
   const std::string text = Strip(label, &at);
@@ -68,13 +63,13 @@ void DrawLabel(HDC dc, int x, int y, const std::string& label, COLORREF colour) 
   TEXTMETRIC tm{};
   GetTextMetrics(dc, &tm);
   const int uy = y + tm.tmAscent + 1;
-  Fill(dc, RECT{x + before.cx, uy, x + before.cx + letter.cx, uy + 1}, colour);
+  FillSolid(dc, RECT{x + before.cx, uy, x + before.cx + letter.cx, uy + 1}, colour);
 }
 
 void DrawCheck(HDC dc, int x, int y, COLORREF c) {
   // A small tick: down-right two steps, then up-right.
-  for (int i = 0; i < 3; ++i) Fill(dc, RECT{x + i, y + i, x + i + 1, y + i + 3}, c);
-  for (int i = 0; i < 5; ++i) Fill(dc, RECT{x + 3 + i, y + 1 - i, x + 4 + i, y + 4 - i}, c);
+  for (int i = 0; i < 3; ++i) FillSolid(dc, RECT{x + i, y + i, x + i + 1, y + i + 3}, c);
+  for (int i = 0; i < 5; ++i) FillSolid(dc, RECT{x + 3 + i, y + 1 - i, x + 4 + i, y + 4 - i}, c);
 }
 
 }  // namespace
@@ -119,7 +114,7 @@ PopupLayout LayoutPopup(HMENU menu) {
 }
 
 void DrawMenuBarItems(HMENU menu, HDC dc, const RECT& bar, int hot) {
-  Fill(dc, bar, GetSysColor(COLOR_MENU));
+  FillSolid(dc, bar, GetSysColor(COLOR_MENU));
   Menu* m = FindMenu(menu);
   if (!m) return;
   const std::vector<RECT> rects = BarItemRects(menu, bar);
@@ -132,7 +127,7 @@ void DrawMenuBarItems(HMENU menu, HDC dc, const RECT& bar, int hot) {
     if (it.flags & MF_SEPARATOR) continue;
     const RECT r = rects[i];
     const bool lit = static_cast<int>(i) == hot;
-    if (lit) Fill(dc, r, GetSysColor(COLOR_HIGHLIGHT));
+    if (lit) FillSolid(dc, r, GetSysColor(COLOR_HIGHLIGHT));
     const COLORREF colour = (it.flags & MF_GRAYED) ? GetSysColor(COLOR_GRAYTEXT)
                             : lit                   ? GetSysColor(COLOR_HIGHLIGHTTEXT)
                                                     : GetSysColor(COLOR_MENUTEXT);
@@ -146,16 +141,10 @@ void DrawPopupItems(HMENU menu, HDC dc, int hot) {
   if (!m) return;
   const PopupLayout l = LayoutPopup(menu);
   const RECT whole{0, 0, l.width, l.height};
-  Fill(dc, whole, GetSysColor(COLOR_MENU));
+  FillSolid(dc, whole, GetSysColor(COLOR_MENU));
   const COLORREF black = GetSysColor(COLOR_WINDOWFRAME);
-  Fill(dc, RECT{0, 0, l.width, 1}, black);
-  Fill(dc, RECT{0, 0, 1, l.height}, black);
-  Fill(dc, RECT{0, l.height - 1, l.width, l.height}, black);
-  Fill(dc, RECT{l.width - 1, 0, l.width, l.height}, black);
-  Fill(dc, RECT{1, 1, l.width - 1, 2}, GetSysColor(COLOR_BTNHIGHLIGHT));
-  Fill(dc, RECT{1, 1, 2, l.height - 1}, GetSysColor(COLOR_BTNHIGHLIGHT));
-  Fill(dc, RECT{1, l.height - 2, l.width - 1, l.height - 1}, GetSysColor(COLOR_BTNSHADOW));
-  Fill(dc, RECT{l.width - 2, 1, l.width - 1, l.height - 1}, GetSysColor(COLOR_BTNSHADOW));
+  Outline(dc, whole, black);
+  Edge(dc, RECT{1, 1, l.width - 1, l.height - 1}, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
   const HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
   SetBkMode(dc, TRANSPARENT);
   TEXTMETRIC tm{};
@@ -165,12 +154,12 @@ void DrawPopupItems(HMENU menu, HDC dc, int hot) {
     const RECT r = l.items[i];
     if (it.flags & MF_SEPARATOR) {
       const int y = (r.top + r.bottom) / 2 - 1;
-      Fill(dc, RECT{r.left + 1, y, r.right - 1, y + 1}, GetSysColor(COLOR_BTNSHADOW));
-      Fill(dc, RECT{r.left + 1, y + 1, r.right - 1, y + 2}, GetSysColor(COLOR_BTNHIGHLIGHT));
+      HLine(dc, r.left + 1, r.right - 1, y, GetSysColor(COLOR_BTNSHADOW));
+      HLine(dc, r.left + 1, r.right - 1, y + 1, GetSysColor(COLOR_BTNHIGHLIGHT));
       continue;
     }
     const bool lit = static_cast<int>(i) == hot;
-    if (lit) Fill(dc, r, GetSysColor(COLOR_HIGHLIGHT));
+    if (lit) FillSolid(dc, r, GetSysColor(COLOR_HIGHLIGHT));
     const COLORREF colour = (it.flags & MF_GRAYED) ? GetSysColor(COLOR_GRAYTEXT)
                             : lit                   ? GetSysColor(COLOR_HIGHLIGHTTEXT)
                                                     : GetSysColor(COLOR_MENUTEXT);
@@ -186,7 +175,7 @@ void DrawPopupItems(HMENU menu, HDC dc, int hot) {
     }
     if (it.flags & MF_POPUP) {
       const int cx = r.right - kArrowWidth / 2, cy = (r.top + r.bottom) / 2;
-      for (int k = 0; k < 4; ++k) Fill(dc, RECT{cx - 2 + k, cy - 3 + k, cx - 1 + k, cy + 4 - k}, colour);
+      for (int k = 0; k < 4; ++k) FillSolid(dc, RECT{cx - 2 + k, cy - 3 + k, cx - 1 + k, cy + 4 - k}, colour);
     }
   }
   SelectObject(dc, old);

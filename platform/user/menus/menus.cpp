@@ -128,16 +128,7 @@ std::string MenuKeyText(const std::string& text) {
 }
 
 char MenuMnemonic(const std::string& text) {
-  const std::string label = MenuLabel(text);
-  for (size_t i = 0; i + 1 < label.size(); ++i) {
-    if (label[i] != '&') continue;
-    if (label[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(label[i + 1])));
-  }
-  return 0;
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(MnemonicOf(MenuLabel(text)))));
 }
 
 void ResetMenus() { Table() = MenuTable{}; }

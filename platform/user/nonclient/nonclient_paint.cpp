@@ -1,31 +1,12 @@
 // Drawing the parts of a window the layer owns, in the classic grey 3D
 // look: black outline, raised grey frame, caption in the active or inactive
 // colour with its text centred, grey boxes with arrows, the menu bar.
-#include "platform/gdi.h"
+#include "core/edges.h"
 #include "core/wm.h"
+#include "platform/gdi.h"
 
 namespace platform::user {
 namespace {
-
-void Fill(HDC dc, const RECT& r, COLORREF c) {
-  if (Empty(r)) return;
-  const HBRUSH b = CreateSolidBrush(c);
-  FillRect(dc, &r, b);
-  DeleteObject(b);
-}
-
-void HLine(HDC dc, int x1, int x2, int y, COLORREF c) { Fill(dc, RECT{x1, y, x2, y + 1}, c); }
-void VLine(HDC dc, int x, int y1, int y2, COLORREF c) { Fill(dc, RECT{x, y1, x + 1, y2}, c); }
-
-// Light on the top and left, shadow on the bottom and right.
-void Edge(HDC dc, const RECT& r, COLORREF light, COLORREF shadow) {
-  HLine(dc, r.left, r.right, r.top, light);
-  VLine(dc, r.left, r.top, r.bottom, light);
-  HLine(dc, r.left, r.right, r.bottom - 1, shadow);
-  VLine(dc, r.right - 1, r.top, r.bottom, shadow);
-}
-
-void Outline(HDC dc, const RECT& r, COLORREF c) { Edge(dc, r, c, c); }
 
 void DrawFrame(HDC dc, const Window* w, const NcLayout& l, bool active) {
   const RECT whole{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
@@ -74,7 +55,7 @@ void Triangle(HDC dc, int cx, int cy, int size, bool up, COLORREF c) {
 void DrawCaptionBox(HDC dc, const RECT& r, int kind, bool pressed) {
   // kind: 0 minimize, 1 maximize, 2 restore.
   const COLORREF black = GetSysColor(COLOR_WINDOWFRAME);
-  Fill(dc, r, GetSysColor(COLOR_BTNFACE));
+  FillSolid(dc, r, GetSysColor(COLOR_BTNFACE));
   VLine(dc, r.left, r.top, r.bottom, black);
   RECT face{r.left + 1, r.top, r.right, r.bottom};
   if (pressed) {
@@ -98,14 +79,14 @@ void DrawCaptionBox(HDC dc, const RECT& r, int kind, bool pressed) {
 
 void DrawSysBox(HDC dc, const RECT& r, bool pressed) {
   const COLORREF black = GetSysColor(COLOR_WINDOWFRAME);
-  Fill(dc, r, pressed ? GetSysColor(COLOR_BTNSHADOW) : GetSysColor(COLOR_BTNFACE));
+  FillSolid(dc, r, pressed ? GetSysColor(COLOR_BTNSHADOW) : GetSysColor(COLOR_BTNFACE));
   VLine(dc, r.right - 1, r.top, r.bottom, black);
   // The bar that stands for the space bar (Alt+Space opens this menu).
   const int w = r.right - r.left;
   const int h = r.bottom - r.top;
   RECT bar{r.left + w / 4, r.top + h / 2 - 1, r.right - w / 4 - 1, r.top + h / 2 + 2};
-  Fill(dc, Offset(bar, 1, 1), black);
-  Fill(dc, bar, GetSysColor(COLOR_BTNHIGHLIGHT));
+  FillSolid(dc, Offset(bar, 1, 1), black);
+  FillSolid(dc, bar, GetSysColor(COLOR_BTNHIGHLIGHT));
   Outline(dc, bar, black);
 }
 
@@ -124,7 +105,7 @@ HWND& PressedCaptionWindow() {
 void DrawCaption(HDC dc, Window* w, const NcLayout& l, bool active) {
   if (Empty(l.caption)) return;
   const COLORREF black = GetSysColor(COLOR_WINDOWFRAME);
-  Fill(dc, l.caption, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+  FillSolid(dc, l.caption, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
   HLine(dc, l.caption.left, l.caption.right, l.caption.bottom, black);
   const bool tracking = PressedCaptionWindow() == w->hwnd;
   if (!Empty(l.sysBox)) DrawSysBox(dc, l.sysBox, tracking && PressedCaptionBox() == HTSYSMENU);

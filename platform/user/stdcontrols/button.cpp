@@ -3,6 +3,7 @@
 // The mouse presses a button while it is held over it; Space does the
 // same from the keyboard; the release clicks, which checks automatic boxes
 // and radio buttons and sends BN_CLICKED to the parent.
+#include "dialogs/dialogs.h"
 #include "stdcontrols/button_state.h"
 
 namespace platform::user {

@@ -1,7 +1,7 @@
 // The button control's state, shared by its procedure and its painting.
 #pragma once
 
-#include "stdcontrols/dlg_internal.h"
+#include "stdcontrols/controls.h"
 
 namespace platform::user {
 

@@ -4,7 +4,7 @@
 // changes only when the user takes an item.
 #pragma once
 
-#include "stdcontrols/dlg_internal.h"
+#include "stdcontrols/controls.h"
 
 namespace platform::user {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "stdcontrols/dlg_internal.h"
+#include "stdcontrols/controls.h"
 
 namespace platform::user {
 

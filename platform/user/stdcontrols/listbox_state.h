@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "stdcontrols/dlg_internal.h"
+#include "stdcontrols/controls.h"
 
 namespace platform::user {
 

@@ -5,7 +5,7 @@
 // SetScrollPos.
 #include <algorithm>
 
-#include "stdcontrols/dlg_internal.h"
+#include "stdcontrols/controls.h"
 
 namespace platform::user {
 namespace {

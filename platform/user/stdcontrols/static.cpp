@@ -1,7 +1,7 @@
 // The "static" class: text left, centred or right (wrapped at words unless
 // told otherwise), an icon, and filled or framed rectangles. Statics take
 // no input: the mouse goes through them to their parent.
-#include "stdcontrols/dlg_internal.h"
+#include "stdcontrols/controls.h"
 
 namespace platform::user {
 namespace {

@@ -1,9 +1,12 @@
 // The standard window classes (buttons, edits, statics, list and combo
 // boxes, scroll bars, the dialog class and the combo box's drop-down list):
 // global classes, registered together the first time any of them is
-// looked up, so a fresh window manager has them without being told.
-#include "stdcontrols/dlg_internal.h"
+// looked up, so a fresh window manager has them without being told; and
+// what every control asks of its class and its parent.
+#include "core/wm.h"
+#include "dialogs/dialogs.h"
 #include "platform/kernel.h"
+#include "stdcontrols/controls.h"
 
 namespace platform::user {
 namespace {
@@ -55,6 +58,11 @@ bool RegisterStandardClass(LPCSTR name) {
 bool IsClass(HWND window, const char* name) {
   char cls[32];
   return GetClassName(window, cls, sizeof cls) > 0 && lstrcmpi(cls, name) == 0;
+}
+
+void NotifyParent(HWND control, WORD code, HWND target) {
+  const HWND parent = target ? target : GetParent(control);
+  if (parent) SendMessage(parent, WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(control)), MAKELPARAM(control, code));
 }
 
 }  // namespace platform::user

@@ -1,10 +1,9 @@
 // Drawing shared by the standard controls: control colours from the parent,
-// solid lines and 3D edges, the classic push-button frame, the sunken
-// border of the 3D look, arrows, the focus rectangle, and notifications.
+// the classic push-button frame, the sunken border of the 3D look, arrows,
+// the control's font and the focus rectangle.
 #include <algorithm>
-#include <cctype>
 
-#include "stdcontrols/dlg_internal.h"
+#include "stdcontrols/controls.h"
 
 namespace platform::user {
 
@@ -18,23 +17,6 @@ HBRUSH ControlColors(HWND control, HDC dc, WORD type, HWND target) {
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   SetBkColor(dc, GetSysColor(COLOR_WINDOW));
   return GetSysColorBrush(type == CTLCOLOR_SCROLLBAR ? COLOR_SCROLLBAR : COLOR_WINDOW);
-}
-
-void FillSolid(HDC dc, const RECT& r, COLORREF color) {
-  if (r.right <= r.left || r.bottom <= r.top) return;
-  const HBRUSH b = CreateSolidBrush(color);
-  FillRect(dc, &r, b);
-  DeleteObject(b);
-}
-
-void HLine(HDC dc, int x1, int x2, int y, COLORREF color) { FillSolid(dc, RECT{x1, y, x2, y + 1}, color); }
-void VLine(HDC dc, int x, int y1, int y2, COLORREF color) { FillSolid(dc, RECT{x, y1, x + 1, y2}, color); }
-
-void Edge(HDC dc, const RECT& r, COLORREF light, COLORREF shadow) {
-  HLine(dc, r.left, r.right - 1, r.top, light);
-  VLine(dc, r.left, r.top, r.bottom - 1, light);
-  HLine(dc, r.left, r.right, r.bottom - 1, shadow);
-  VLine(dc, r.right - 1, r.top, r.bottom, shadow);
 }
 
 RECT DrawButtonFrame(HDC dc, RECT r, bool pressed, int outline, bool roundCorners) {
@@ -91,23 +73,6 @@ void DrawArrow(HDC dc, const RECT& box, Arrow direction, COLORREF color) {
 
 HGDIOBJ SelectControlFont(HDC dc, HFONT font) {
   return SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
-}
-
-void NotifyParent(HWND control, WORD code, HWND target) {
-  const HWND parent = target ? target : GetParent(control);
-  if (parent) SendMessage(parent, WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(control)), MAKELPARAM(control, code));
-}
-
-char MnemonicOf(const std::string& text) {
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != '&') continue;
-    if (text[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
-  }
-  return 0;
 }
 
 }  // namespace platform::user
