@@ -4,19 +4,17 @@
 
 #include "platform/kernel.h"
 #include "core/wm.h"
+#include "core/wm_state.h"
 
 namespace platform::user {
 
 namespace {
 
-struct Registry {
-  std::vector<std::shared_ptr<WindowClass>> classes;
-  ATOM nextAtom = 0xC000;
-};
-
-Registry& TheRegistry() {
-  static Registry r;
-  return r;
+// The atoms given out stay given out for the life of the process; the
+// classes go with a fresh window manager.
+ATOM& NextAtom() {
+  static ATOM next = 0xC000;
+  return next;
 }
 
 bool IsAtomName(LPCSTR name) { return reinterpret_cast<uintptr_t>(name) <= 0xFFFF; }
@@ -30,7 +28,7 @@ bool SameName(const WindowClass& c, LPCSTR name) {
 
 std::shared_ptr<WindowClass> FindClass(LPCSTR name, HINSTANCE instance) {
   if (!name) return nullptr;
-  auto& all = TheRegistry().classes;
+  auto& all = Wm().classes;
   for (auto& c : all)
     if (!c->global && c->wc.hInstance == instance && SameName(*c, name)) return c;
   for (auto& c : all)
@@ -39,8 +37,6 @@ std::shared_ptr<WindowClass> FindClass(LPCSTR name, HINSTANCE instance) {
   if (RegisterStandardClass(name)) return FindClass(name, instance);
   return nullptr;
 }
-
-void ResetClasses() { TheRegistry().classes.clear(); }
 
 }  // namespace platform::user
 
@@ -52,7 +48,7 @@ ATOM WINAPI RegisterClass(const WNDCLASS* wc) {
   if (IsAtomName(wc->lpszClassName) || !*wc->lpszClassName) return 0;
   if (wc->cbClsExtra < 0 || wc->cbWndExtra < 0 || wc->cbClsExtra > 0x7FFF || wc->cbWndExtra > 0x7FFF) return 0;
   const bool global = (wc->style & CS_GLOBALCLASS) != 0;
-  for (auto& c : TheRegistry().classes) {
+  for (auto& c : Wm().classes) {
     if (!SameName(*c, wc->lpszClassName)) continue;
     if (c->global || global || c->wc.hInstance == wc->hInstance) return 0;
   }
@@ -66,15 +62,15 @@ ATOM WINAPI RegisterClass(const WNDCLASS* wc) {
     c->wc.lpszMenuName = nullptr;
   }
   c->extra.assign(static_cast<size_t>(wc->cbClsExtra), 0);
-  auto& reg = TheRegistry();
-  if (reg.nextAtom == 0xFFFF) return 0;
-  c->atom = reg.nextAtom++;
-  reg.classes.push_back(c);
+  ATOM& next = NextAtom();
+  if (next == 0xFFFF) return 0;
+  c->atom = next++;
+  Wm().classes.push_back(c);
   return c->atom;
 }
 
 BOOL WINAPI UnregisterClass(LPCSTR className, HINSTANCE instance) {
-  auto& all = TheRegistry().classes;
+  auto& all = Wm().classes;
   for (auto it = all.begin(); it != all.end(); ++it) {
     WindowClass& c = **it;
     if (!SameName(c, className) || (!c.global && c.wc.hInstance != instance)) continue;

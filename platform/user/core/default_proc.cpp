@@ -7,14 +7,13 @@
 #include "platform/kernel.h"
 #include "platform/user_controls.h"
 #include "core/wm.h"
+#include "core/wm_state.h"
 
 namespace platform::user {
 
 bool IsActiveLook(const Window* w) { return w && w->ncActive; }
 
 namespace {
-
-bool altAlone = false;  // Alt went down and nothing else since: its release opens the menu
 
 LRESULT SetCursorDefault(HWND hwnd, WPARAM, LPARAM lParam) {
   Window* w = Find(hwnd);
@@ -60,8 +59,6 @@ LRESULT EraseBackground(HWND hwnd, HDC dc) {
 }
 
 }  // namespace
-
-void ResetDefaultProc() { altAlone = false; }
 
 }  // namespace platform::user
 
@@ -128,29 +125,29 @@ LRESULT WINAPI DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_SYSCOMMAND: return SysCommand(window, wParam, lParam);
     case WM_SYSKEYDOWN:
       if (wParam == VK_MENU || wParam == VK_F10) {
-        altAlone = true;
+        Wm().altAlone = true;
         return 0;
       }
-      altAlone = false;
+      Wm().altAlone = false;
       if (wParam == VK_F4 && (lParam & (1 << 29))) {
         Window* top = TopLevelOf(w);
         if (top) PostMessage(top->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       }
       return 0;
     case WM_KEYDOWN:
-      if (wParam == VK_F10) altAlone = true;
-      else altAlone = false;
+      if (wParam == VK_F10) Wm().altAlone = true;
+      else Wm().altAlone = false;
       return 0;
     case WM_SYSKEYUP:
     case WM_KEYUP:
-      if ((wParam == VK_MENU || wParam == VK_F10) && altAlone) {
-        altAlone = false;
+      if ((wParam == VK_MENU || wParam == VK_F10) && Wm().altAlone) {
+        Wm().altAlone = false;
         Window* top = TopLevelOf(w);
         if (top) SendMessage(top->hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
       }
       return 0;
     case WM_SYSCHAR: {
-      altAlone = false;
+      Wm().altAlone = false;
       Window* top = TopLevelOf(w);
       if (!top) return 0;
       if (wParam == VK_RETURN && IsMinimized(top)) {

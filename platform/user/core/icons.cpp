@@ -8,27 +8,13 @@
 #include "platform/gdi.h"
 #include "platform/gdi_surface.h"
 #include "core/wm.h"
+#include "core/wm_state.h"
 
 namespace platform::user {
 namespace {
 
-struct Icon {
-  HBITMAP mask = 0;    // white keeps the screen, black takes the picture
-  HBITMAP colour = 0;
-  int width = 0;
-  int height = 0;
-};
-
-struct Icons {
-  std::map<HICON, Icon> icons;
-  std::map<uintptr_t, HICON> system;
-  HICON next = 0x0100;
-};
-
-Icons& TheIcons() {
-  static Icons i;
-  return i;
-}
+using Icons = IconTable;
+Icons& TheIcons() { return Wm().icons; }
 
 // Pixel colours as the painter stores them (0x00RRGGBB).
 constexpr uint32_t Px(int r, int g, int b) {
@@ -130,15 +116,6 @@ HICON SystemIcon(uintptr_t id) {
 }  // namespace
 
 HICON AddIcon(Surface mask, Surface colour) { return Store(std::move(mask), std::move(colour)); }
-
-void ResetIcons() {
-  Icons& all = TheIcons();
-  for (auto& [h, icon] : all.icons) {
-    DeleteObject(icon.mask);
-    DeleteObject(icon.colour);
-  }
-  all = Icons{};
-}
 
 }  // namespace platform::user
 

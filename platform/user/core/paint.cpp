@@ -4,6 +4,7 @@
 #include "platform/gdi.h"
 #include "platform/gdi_surface.h"
 #include "core/wm.h"
+#include "core/wm_state.h"
 
 namespace platform::user {
 namespace {
@@ -49,14 +50,7 @@ HWND FindPaintWindow(Window* w, HWND filter) {
   return 0;
 }
 
-struct PaintingDC {
-  HWND hwnd;
-  HDC dc;
-};
-std::vector<PaintingDC>& Painting() {
-  static std::vector<PaintingDC> p;
-  return p;
-}
+std::vector<PaintingDC>& Painting() { return Wm().painting; }
 
 }  // namespace
 
@@ -110,8 +104,6 @@ void InvalidateScreenArea(const Region& screenArea) {
 }
 
 HWND NextPaintWindow(HWND filter) { return FindPaintWindow(&Desktop(), filter); }
-
-void ResetPainting() { Painting().clear(); }
 
 }  // namespace platform::user
 

@@ -5,27 +5,13 @@
 #include <vector>
 
 #include "core/wm.h"
+#include "core/wm_state.h"
 
 namespace platform::user {
 namespace {
 
-struct Timer {
-  HWND hwnd = 0;
-  UINT id = 0;
-  DWORD period = 1;
-  DWORD due = 0;
-  TIMERPROC proc = nullptr;
-};
-
-struct Timers {
-  std::vector<Timer> list;
-  UINT nextId = 1;  // for timers without a window
-};
-
-Timers& TheTimers() {
-  static Timers t;
-  return t;
-}
+using Timers = TimerTable;
+Timers& TheTimers() { return Wm().timers; }
 
 // Clock values wrap after 49 days; compare by difference.
 bool Reached(DWORD now, DWORD due) { return static_cast<int32_t>(now - due) >= 0; }
@@ -64,11 +50,6 @@ bool TakeDueTimer(HWND filter, bool remove, MSG* msg) {
 
 void KillWindowTimers(HWND hwnd) {
   std::erase_if(TheTimers().list, [hwnd](const Timer& t) { return t.hwnd == hwnd; });
-}
-
-void ResetTimers() {
-  TheTimers().list.clear();
-  TheTimers().nextId = 1;
 }
 
 }  // namespace platform::user

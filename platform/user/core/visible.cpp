@@ -6,19 +6,12 @@
 #include "platform/gdi.h"
 #include "platform/gdi_surface.h"
 #include "core/wm.h"
+#include "core/wm_state.h"
 
 namespace platform::user {
 namespace {
 
-struct OutstandingDC {
-  HWND hwnd;
-  RECT bounds;  // screen area it can touch
-};
-
-std::map<HDC, OutstandingDC>& DCs() {
-  static std::map<HDC, OutstandingDC> dcs;
-  return dcs;
-}
+std::map<HDC, OutstandingDC>& DCs() { return Wm().dcs; }
 
 // Top-level windows never draw over each other; a child draws over the
 // siblings in front of it unless it asks not to (WS_CLIPSIBLINGS), and
@@ -72,11 +65,6 @@ void ReleaseWindowDC(HDC dc) {
   MarkScreenDirty(it->second.bounds);
   DCs().erase(it);
   ReleaseSurfaceDC(dc);
-}
-
-void ReleaseAllDCs() {
-  for (auto& [dc, info] : DCs()) ReleaseSurfaceDC(dc);
-  DCs().clear();
 }
 
 HDC ScreenDC() {

@@ -6,6 +6,7 @@
 
 #include "platform/kernel.h"
 #include "core/wm.h"
+#include "core/wm_state.h"
 
 namespace platform::user {
 
@@ -16,8 +17,6 @@ void SendSizeAndMove(Window* w, WPARAM kind);
 MINMAXINFO QueryMinMax(Window* w);
 
 namespace {
-
-int cascade = 0;
 
 bool IsDefault(int v) { return v == CW_USEDEFAULT || v == 0x8000; }
 
@@ -32,13 +31,13 @@ void DefaultGeometry(Window* w, int& x, int& y, int& cx, int& cy) {
   }
   const RECT screen = ScreenBounds();
   if (IsDefault(x)) {
-    // Overlapped windows cascade from the top-left corner, one caption down
+    // Overlapped windows Wm().cascade from the top-left corner, one caption down
     // and across each time.
     const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
     const int span = std::max(1, (screen.bottom - screen.top) / 4 / std::max(1, step));
-    x = (cascade % span) * step;
+    x = (Wm().cascade % span) * step;
     y = x;
-    ++cascade;
+    ++Wm().cascade;
   } else if (IsDefault(y)) {
     y = 0;
   }
@@ -83,8 +82,6 @@ void SendDestroyMessages(HWND hwnd) {
 }
 
 }  // namespace
-
-void ResetCascade() { cascade = 0; }
 
 }  // namespace platform::user
 

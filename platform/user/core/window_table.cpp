@@ -3,12 +3,13 @@
 #include <vector>
 
 #include "core/wm.h"
+#include "core/wm_state.h"
 
 namespace platform::user {
 namespace {
 
-constexpr HWND kFirstHandle = 0x0010;
-constexpr HWND kLastHandle = 0xFFEF;  // keeps clear of HWND_BROADCAST and HWND_NOTOPMOST
+constexpr HWND kFirstHandle = kFirstWindowHandle;
+constexpr HWND kLastHandle = kLastWindowHandle;
 
 LRESULT CALLBACK DesktopProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_PAINT) {
@@ -24,17 +25,19 @@ LRESULT CALLBACK DesktopProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-struct Table {
-  std::vector<std::unique_ptr<Window>> slots = std::vector<std::unique_ptr<Window>>(0x10000);
-  HWND next = kFirstHandle;
-  HWND desktop = 0;
-  std::vector<std::unique_ptr<Window>> retired;
+using Table = WindowSlots;
+Table& TheTable() { return Wm().windows; }
+
+// Windows taken out of the table live on while a procedure runs (callers
+// up the stack may still read them); they outlive a fresh start too.
+struct Retired {
+  std::vector<std::unique_ptr<Window>> windows;
   int depth = 0;
 };
 
-Table& TheTable() {
-  static Table table;
-  return table;
+Retired& TheRetired() {
+  static Retired retired;
+  return retired;
 }
 
 }  // namespace
@@ -64,20 +67,20 @@ void FreeWindow(HWND hwnd) {
   Table& t = TheTable();
   if (!t.slots[hwnd]) return;
   MarkWindowAlive(hwnd, false);
-  t.retired.push_back(std::move(t.slots[hwnd]));
+  TheRetired().windows.push_back(std::move(t.slots[hwnd]));
   if (hwnd == t.desktop) t.desktop = 0;
 }
 
 void CollectGarbage() {
-  Table& t = TheTable();
-  if (t.depth == 0) t.retired.clear();
+  Retired& r = TheRetired();
+  if (r.depth == 0) r.windows.clear();
 }
 
-int DispatchDepth() { return TheTable().depth; }
+int DispatchDepth() { return TheRetired().depth; }
 
 struct DepthGuard {
-  DepthGuard() { ++TheTable().depth; }
-  ~DepthGuard() { --TheTable().depth; }
+  DepthGuard() { ++TheRetired().depth; }
+  ~DepthGuard() { --TheRetired().depth; }
 };
 
 LRESULT CallProcedure(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -130,12 +133,12 @@ void ForEachWindow(Window* root, const std::function<void(Window*)>& visit) {
     if (Window* child = Find(c)) ForEachWindow(child, visit);
 }
 
-void ResetWindowTable() {
+void RetireAllWindows() {
   Table& t = TheTable();
   for (auto& slot : t.slots) {
     if (slot) {
       MarkWindowAlive(slot->hwnd, false);
-      t.retired.push_back(std::move(slot));
+      TheRetired().windows.push_back(std::move(slot));
     }
   }
   t.desktop = 0;

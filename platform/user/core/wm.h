@@ -151,7 +151,6 @@ DWORD Now();
 DWORD NextTimerDue();
 bool TakeDueTimer(HWND filter, bool remove, MSG* msg);
 void KillWindowTimers(HWND hwnd);
-void ResetTimers();
 
 // ---- Procedures ----------------------------------------------------------------
 
@@ -204,8 +203,10 @@ void EndSessionIfAsked();
 // Turns the next display event into input messages; false when none is due.
 bool TranslateNextEvent();
 bool TakeInputMessage(HWND filter, UINT first, UINT last, bool remove, MSG* msg);
+// The characters typed with the key of a WM_KEYDOWN or WM_SYSKEYDOWN
+// (what TranslateMessage posts for it).
+std::string TypedCharsFor(const MSG* msg);
 bool HasInput();
-void ResetInput();
 POINT MousePosition();
 void ForgetHandle(HWND hwnd);  // the window goes away
 void ForgetFocusAndActivation(Window* dying);
@@ -225,10 +226,7 @@ int MenuBarItemAt(Window* w, POINT screen);
 void TrackMenuBar(HWND hwnd, int startItem, bool byKeyboard);
 void TrackSystemMenu(HWND hwnd, bool byKeyboard);
 void OnMenuChar(HWND hwnd, BYTE character);
-void ResetMenus();
 HMENU MakeSystemMenu(Window* w);
-void ResetClasses();
-void ResetAccelerators();
 
 // ---- Non-client mouse ---------------------------------------------------------------
 

@@ -4,25 +4,17 @@
 #include <map>
 
 #include "core/wm.h"
+#include "core/wm_state.h"
 
 namespace platform::user {
 namespace {
 
 constexpr HCURSOR kFirstSystem = 32512;
 constexpr HCURSOR kLastSystem = 32645;
-constexpr HCURSOR kFirstCustom = 0x0100;
+constexpr HCURSOR kFirstCustom = kFirstCustomCursor;
 
-struct Cursors {
-  std::map<HCURSOR, MonoCursor> custom;
-  HCURSOR next = kFirstCustom;
-  HCURSOR current = 0;
-  int showCount = 0;
-};
-
-Cursors& TheCursors() {
-  static Cursors c;
-  return c;
-}
+using Cursors = CursorTable;
+Cursors& TheCursors() { return Wm().cursors; }
 
 std::optional<CursorShape> SystemShape(HCURSOR h) {
   switch (h) {
@@ -54,10 +46,6 @@ HCURSOR AddCustomCursor(MonoCursor cursor) {
     }
   }
   return 0;
-}
-
-void ResetCursors() {
-  TheCursors() = Cursors{};
 }
 
 }  // namespace platform::user

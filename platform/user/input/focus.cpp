@@ -1,6 +1,7 @@
 // Activation of top-level windows, the keyboard focus, the mouse capture
 // and enabling, with the messages each change sends.
 #include "core/wm.h"
+#include "core/wm_state.h"
 
 namespace platform::user {
 
@@ -8,17 +9,7 @@ BOOL ApplyWindowPos(HWND hwnd, HWND insertAfter, RECT rect, UINT flags);
 
 namespace {
 
-struct FocusState {
-  HWND active = 0;
-  HWND focus = 0;
-  HWND capture = 0;
-  bool appActive = false;
-};
-
-FocusState& State() {
-  static FocusState s;
-  return s;
-}
+FocusState& State() { return Wm().focus; }
 
 bool InSubtree(HWND root, HWND h) { return h != 0 && (h == root || IsChild(root, h)); }
 
@@ -136,8 +127,6 @@ void SetAppActive(bool active) {
   }
   if (Find(s.active)) Deliver(s.active, WM_NCACTIVATE, active ? TRUE : FALSE, 0);
 }
-
-void ResetFocus() { State() = FocusState{}; }
 
 }  // namespace platform::user
 

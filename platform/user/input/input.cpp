@@ -7,28 +7,13 @@
 #include <vector>
 
 #include "core/wm.h"
+#include "core/wm_state.h"
 
 namespace platform::user {
 
 UINT DoubleClickTime();
 
 namespace {
-
-struct QueuedInput {
-  MSG msg;
-  int vk = -1;       // key messages: the key, and whether it went down
-  bool down = false;
-  uint16_t held = 0;  // buttons and keys held with it
-};
-
-struct LastClick {
-  DWORD time = 0;
-  POINT pt{-1000, -1000};
-  HWND hwnd = 0;
-  MouseButton button = MouseButton::None;
-  bool client = false;
-  bool armed = false;
-};
 
 // Characters typed with a key-down, found again by TranslateMessage
 // through a slot number kept in the scan-code bits of lParam.
@@ -38,21 +23,21 @@ struct TypedChars {
   std::string chars;
 };
 
-struct InputState {
-  std::deque<InputEvent> pending;  // polled from the display, not yet turned into messages
-  std::deque<QueuedInput> queue;
-  std::array<BYTE, 256> keys{};   // as of the last message removed
-  std::array<BYTE, 256> async{};  // as the display last said
+// What a fresh window manager keeps: where the mouse is, and the
+// characters of key messages that may still be in a program's hands.
+struct HeldInput {
   POINT mouse{0, 0};
-  LastClick click;
   std::array<TypedChars, 256> typed;
   uint8_t nextSlot = 0;
 };
 
-InputState& State() {
-  static InputState s;
-  return s;
+HeldInput& Held() {
+  static HeldInput h;
+  return h;
 }
+
+using InputState = InputQueues;
+InputState& State() { return Wm().input; }
 
 bool InRange(UINT message, UINT first, UINT last) {
   return (first == 0 && last == 0) || (message >= first && message <= last);
@@ -84,7 +69,7 @@ UINT NcMessage(UINT clientMessage) { return clientMessage - WM_MOUSEMOVE + WM_NC
 
 void TranslateMouse(const InputEvent& e) {
   InputState& s = State();
-  s.mouse = POINT{e.x, e.y};
+  Held().mouse = POINT{e.x, e.y};
   SyncHeld(e.held);
   const POINT pt{e.x, e.y};
   const WPARAM keys = e.held & kMouseMessageFlags;
@@ -183,19 +168,18 @@ void TranslateKey(const InputEvent& e) {
     chars += static_cast<char>(s.pending.front().character);
     s.pending.pop_front();
   }
-  const uint8_t slot = s.nextSlot++;
-  s.typed[slot] = TypedChars{e.time, e.vk, chars};
+  const uint8_t slot = Held().nextSlot++;
+  Held().typed[slot] = TypedChars{e.time, e.vk, chars};
   LONG bits = 1 | (static_cast<LONG>(slot) << 16);
   if (alt) bits |= 1L << 29;
   if (wasDown) bits |= 1L << 30;
   if (!down) bits |= static_cast<LONG>(1UL << 31) | (1L << 30);
   const UINT message = sys ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-  Push(MSG{target, message, static_cast<WPARAM>(e.vk), static_cast<LPARAM>(static_cast<DWORD>(bits)), e.time, s.mouse},
+  Push(MSG{target, message, static_cast<WPARAM>(e.vk), static_cast<LPARAM>(static_cast<DWORD>(bits)), e.time, Held().mouse},
        e.held, static_cast<int>(e.vk), down);
 }
 
 void TranslateChar(const InputEvent& e) {
-  InputState& s = State();
   HWND target = GetFocus();
   bool sys = (e.held & kHeldAlt) != 0 && !(e.held & kHeldControl);
   if (!Find(target)) {
@@ -203,7 +187,7 @@ void TranslateChar(const InputEvent& e) {
     sys = true;
   }
   if (!Find(target)) return;
-  Push(MSG{target, static_cast<UINT>(sys ? WM_SYSCHAR : WM_CHAR), e.character, 1, e.time, s.mouse}, e.held);
+  Push(MSG{target, static_cast<UINT>(sys ? WM_SYSCHAR : WM_CHAR), e.character, 1, e.time, Held().mouse}, e.held);
 }
 
 }  // namespace
@@ -259,8 +243,7 @@ std::string FallbackChars(UINT vk) {
 // The wheel turns under the pointer (a capture takes it, as it takes the
 // mouse); disabled windows let it go.
 void TranslateWheel(const InputEvent& e) {
-  InputState& s = State();
-  s.mouse = POINT{e.x, e.y};
+  Held().mouse = POINT{e.x, e.y};
   SyncHeld(e.held);
   const POINT pt{e.x, e.y};
   Window* w = CaptureWindow() ? Find(CaptureWindow()) : DeepestWindowAt(pt);
@@ -328,21 +311,11 @@ bool HasInput() {
   return !s.queue.empty() || !s.pending.empty();
 }
 
-POINT MousePosition() { return State().mouse; }
-
-void ResetInput() {
-  InputState& s = State();
-  s.pending.clear();
-  s.queue.clear();
-  s.keys.fill(0);
-  s.async.fill(0);
-  s.click = LastClick{};
-}
+POINT MousePosition() { return Held().mouse; }
 
 std::string TypedCharsFor(const MSG* msg) {
-  InputState& s = State();
   const uint8_t slot = static_cast<uint8_t>((static_cast<DWORD>(msg->lParam) >> 16) & 0xFF);
-  const TypedChars& t = s.typed[slot];
+  const TypedChars& t = Held().typed[slot];
   if (t.vk == msg->wParam && t.time == msg->time && !t.chars.empty()) return t.chars;
   return FallbackChars(msg->wParam);
 }
@@ -380,10 +353,10 @@ void WINAPI SetKeyboardState(const BYTE* state) {
 }
 
 void WINAPI GetCursorPos(POINT* point) {
-  if (point) *point = State().mouse;
+  if (point) *point = Held().mouse;
 }
 
-void WINAPI SetCursorPos(int x, int y) { State().mouse = POINT{x, y}; }
+void WINAPI SetCursorPos(int x, int y) { Held().mouse = POINT{x, y}; }
 
 void WINAPI ClipCursor(const RECT*) {}
 void WINAPI FlashWindow(HWND window, BOOL invert) {

@@ -5,21 +5,15 @@
 // WM_INITMENU to set it, as the original did.
 #include <map>
 
+#include "core/wm_state.h"
 #include "menus/menu_model.h"
 #include "platform/resources.h"
 
 namespace platform::user {
 namespace {
 
-struct Tables {
-  std::map<HACCEL, std::vector<ACCEL>> tables;
-  HACCEL next = 0x0100;
-};
-
-Tables& TheTables() {
-  static Tables t;
-  return t;
-}
+using Tables = AcceleratorTable;
+Tables& TheTables() { return Wm().accelerators; }
 
 HACCEL Add(std::vector<ACCEL> entries) {
   Tables& t = TheTables();
@@ -62,8 +56,6 @@ HMENU PopupHolding(HMENU bar, UINT command, int* position) {
 }
 
 }  // namespace
-
-void ResetAccelerators() { TheTables() = Tables{}; }
 
 }  // namespace platform::user
 

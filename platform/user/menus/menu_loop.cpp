@@ -4,44 +4,39 @@
 // WM_SYSCOMMAND for the system menu) for the chosen item when it closes.
 #include <cctype>
 
+#include "core/wm_state.h"
 #include "menus/menu_draw.h"
 #include "menus/menu_model.h"
 #include "platform/gdi.h"
 
 namespace platform::user {
 
-bool WaitForInputOrGiveUp();
-std::string TypedCharsFor(const MSG* msg);
-std::shared_ptr<WindowClass> FindClass(LPCSTR name, HINSTANCE instance);
-
-namespace {
-
-constexpr char kMenuClass[] = "#32768";
-
-enum class Start { Highlight, Open, OpenFirst };
-
-struct Level {
+struct MenuLevel {
   HMENU menu = 0;
   HWND window = 0;
   int hot = -1;
 };
 
-struct Tracker {
+struct MenuTracker {
   HWND owner = 0;
   HMENU bar = 0;
   bool system = false;
   int barItem = -1;
-  std::vector<Level> levels;
+  std::vector<MenuLevel> levels;
   bool done = false;
   bool haveCommand = false;
   UINT command = 0;
   bool closeOnRelease = false;
   RECT sysBox{};       // screen; a second click on it soon after opening closes the window
   DWORD openedAt = 0;
-  Tracker* outer = nullptr;
+  MenuTracker* outer = nullptr;
 };
 
-Tracker* current = nullptr;
+namespace {
+
+constexpr char kMenuClass[] = "#32768";
+
+enum class Start { Highlight, Open, OpenFirst };
 
 // The item at an index, or null: a program may change a menu while it is
 // open (in WM_INITMENUPOPUP or a timer), so remembered indices are checked.
@@ -51,9 +46,9 @@ const MenuItem* ItemAt(HMENU menu, int index) {
   return &m->items[static_cast<size_t>(index)];
 }
 
-Level* LevelOf(HWND window) {
-  if (!current) return nullptr;
-  for (Level& l : current->levels)
+MenuLevel* LevelOf(HWND window) {
+  if (!Wm().menuLoop) return nullptr;
+  for (MenuLevel& l : Wm().menuLoop->levels)
     if (l.window == window) return &l;
   return nullptr;
 }
@@ -69,7 +64,7 @@ LRESULT CALLBACK MenuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     case WM_PAINT: {
       PAINTSTRUCT ps;
       const HDC dc = BeginPaint(hwnd, &ps);
-      if (Level* l = LevelOf(hwnd)) DrawPopupItems(l->menu, dc, l->hot);
+      if (MenuLevel* l = LevelOf(hwnd)) DrawPopupItems(l->menu, dc, l->hot);
       EndPaint(hwnd, &ps);
       return 0;
     }
@@ -93,34 +88,34 @@ RECT BarOnScreen(Window* w) {
   return Offset(l.menuBar, r.left, r.top);
 }
 
-std::vector<RECT> BarRectsOnScreen(Tracker& t) {
+std::vector<RECT> BarRectsOnScreen(MenuTracker& t) {
   Window* w = Find(t.owner);
   if (!w || !t.bar) return {};
   return BarItemRects(t.bar, BarOnScreen(w));
 }
 
-void RepaintBar(Tracker& t) {
+void RepaintBar(MenuTracker& t) {
   if (Window* w = Find(t.owner)) PaintNonClient(w);
 }
 
-void RepaintLevel(const Level& l) {
+void RepaintLevel(const MenuLevel& l) {
   InvalidateRect(l.window, nullptr, FALSE);
   UpdateWindow(l.window);
 }
 
-void Select(Level& l, int item) {
+void Select(MenuLevel& l, int item) {
   if (l.hot == item) return;
   l.hot = item;
   RepaintLevel(l);
   Menu* m = FindMenu(l.menu);
-  if (current && m && item >= 0 && static_cast<size_t>(item) < m->items.size()) {
+  if (Wm().menuLoop && m && item >= 0 && static_cast<size_t>(item) < m->items.size()) {
     const MenuItem& it = m->items[static_cast<size_t>(item)];
-    SendMessage(current->owner, WM_MENUSELECT, (it.flags & MF_POPUP) ? it.popup : it.id,
-                MAKELPARAM(it.flags | (current->system ? MF_SYSMENU : 0), l.menu));
+    SendMessage(Wm().menuLoop->owner, WM_MENUSELECT, (it.flags & MF_POPUP) ? it.popup : it.id,
+                MAKELPARAM(it.flags | (Wm().menuLoop->system ? MF_SYSMENU : 0), l.menu));
   }
 }
 
-void CloseFrom(Tracker& t, size_t depth) {
+void CloseFrom(MenuTracker& t, size_t depth) {
   while (t.levels.size() > depth) {
     const HWND h = t.levels.back().window;
     t.levels.pop_back();
@@ -141,7 +136,7 @@ int FirstSelectable(HMENU menu, int from, int step) {
   return -1;
 }
 
-void OpenPopup(Tracker& t, HMENU menu, POINT at, int index, bool selectFirst) {
+void OpenPopup(MenuTracker& t, HMENU menu, POINT at, int index, bool selectFirst) {
   SendMessage(t.owner, WM_INITMENUPOPUP, menu, MAKELPARAM(index, t.system ? 1 : 0));
   if (!FindMenu(menu) || GetMenuItemCount(menu) <= 0) return;
   EnsureMenuClass();
@@ -152,13 +147,13 @@ void OpenPopup(Tracker& t, HMENU menu, POINT at, int index, bool selectFirst) {
   if (y + l.height > screen.bottom) y = std::max(0, static_cast<int>(screen.bottom) - l.height);
   const HWND h = CreateWindowEx(WS_EX_TOPMOST, kMenuClass, "", WS_POPUP, x, y, l.width, l.height, 0, 0, 0, nullptr);
   if (!h) return;
-  t.levels.push_back(Level{menu, h, -1});
+  t.levels.push_back(MenuLevel{menu, h, -1});
   ShowWindow(h, SW_SHOWNOACTIVATE);
   if (selectFirst) Select(t.levels.back(), FirstSelectable(menu, 0, 1));
   UpdateWindow(h);
 }
 
-void SelectBar(Tracker& t, int item, bool open, bool selectFirst) {
+void SelectBar(MenuTracker& t, int item, bool open, bool selectFirst) {
   CloseFrom(t, 0);
   t.barItem = item;
   RepaintBar(t);
@@ -172,8 +167,8 @@ void SelectBar(Tracker& t, int item, bool open, bool selectFirst) {
   OpenPopup(t, it.popup, POINT{rects[item].left, rects[item].bottom + 1}, item, selectFirst);
 }
 
-void OpenSubmenu(Tracker& t, size_t depth, bool selectFirst) {
-  Level& l = t.levels[depth];
+void OpenSubmenu(MenuTracker& t, size_t depth, bool selectFirst) {
+  MenuLevel& l = t.levels[depth];
   const MenuItem* it = ItemAt(l.menu, l.hot);
   if (!it || !(it->flags & MF_POPUP) || (it->flags & (MF_GRAYED | MF_DISABLED))) return;
   const HMENU popup = it->popup;
@@ -186,7 +181,7 @@ void OpenSubmenu(Tracker& t, size_t depth, bool selectFirst) {
   OpenPopup(t, popup, POINT{wr.right - 2, wr.top + item.top}, hot, selectFirst);
 }
 
-void Choose(Tracker& t, const MenuItem& it) {
+void Choose(MenuTracker& t, const MenuItem& it) {
   if (it.flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR)) return;
   t.command = it.id;
   t.haveCommand = true;
@@ -194,7 +189,7 @@ void Choose(Tracker& t, const MenuItem& it) {
 }
 
 // Which open drop-down and item is under a screen point.
-bool PopupAt(Tracker& t, POINT pt, size_t* depth, int* item) {
+bool PopupAt(MenuTracker& t, POINT pt, size_t* depth, int* item) {
   for (size_t d = t.levels.size(); d-- > 0;) {
     RECT wr;
     GetWindowRect(t.levels[d].window, &wr);
@@ -211,18 +206,18 @@ bool PopupAt(Tracker& t, POINT pt, size_t* depth, int* item) {
   return false;
 }
 
-int BarAt(Tracker& t, POINT pt) {
+int BarAt(MenuTracker& t, POINT pt) {
   const std::vector<RECT> rects = BarRectsOnScreen(t);
   for (size_t i = 0; i < rects.size(); ++i)
     if (Inside(rects[i], pt)) return static_cast<int>(i);
   return -1;
 }
 
-void Hover(Tracker& t, POINT pt, bool buttonDown) {
+void Hover(MenuTracker& t, POINT pt, bool buttonDown) {
   size_t depth = 0;
   int item = -1;
   if (PopupAt(t, pt, &depth, &item)) {
-    Level& l = t.levels[depth];
+    MenuLevel& l = t.levels[depth];
     if (item != l.hot) {
       CloseFrom(t, depth + 1);
       Select(t.levels[depth], item);
@@ -236,12 +231,12 @@ void Hover(Tracker& t, POINT pt, bool buttonDown) {
     return;
   }
   if (!t.levels.empty()) {
-    Level& last = t.levels.back();
+    MenuLevel& last = t.levels.back();
     if (last.hot >= 0 && b < 0) Select(last, -1);
   }
 }
 
-void Press(Tracker& t, POINT pt, DWORD time) {
+void Press(MenuTracker& t, POINT pt, DWORD time) {
   if (t.system && Inside(t.sysBox, pt) && time - t.openedAt <= GetDoubleClickTime()) {
     t.command = SC_CLOSE;
     t.haveCommand = true;
@@ -263,7 +258,7 @@ void Press(Tracker& t, POINT pt, DWORD time) {
   t.done = true;  // a click anywhere else closes the menu
 }
 
-void Release(Tracker& t, POINT pt) {
+void Release(MenuTracker& t, POINT pt) {
   size_t depth = 0;
   int item = -1;
   if (PopupAt(t, pt, &depth, &item)) {
@@ -286,10 +281,10 @@ void Release(Tracker& t, POINT pt) {
   t.closeOnRelease = false;
 }
 
-void Mnemonic(Tracker& t, char c) {
+void Mnemonic(MenuTracker& t, char c) {
   const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (!t.levels.empty()) {
-    Level& l = t.levels.back();
+    MenuLevel& l = t.levels.back();
     Menu* m = FindMenu(l.menu);
     for (size_t i = 0; m && i < m->items.size(); ++i) {
       const MenuItem& it = m->items[i];
@@ -311,7 +306,7 @@ void Mnemonic(Tracker& t, char c) {
   platform::Bell();
 }
 
-void Key(Tracker& t, const MSG& m) {
+void Key(MenuTracker& t, const MSG& m) {
   const UINT vk = m.wParam;
   Menu* bar = FindMenu(t.bar);
   const int barCount = bar ? static_cast<int>(bar->items.size()) : 0;
@@ -336,7 +331,7 @@ void Key(Tracker& t, const MSG& m) {
       return;
     case VK_RIGHT: {
       if (!t.levels.empty()) {
-        const Level& l = t.levels.back();
+        const MenuLevel& l = t.levels.back();
         const MenuItem* it = ItemAt(l.menu, l.hot);
         if (it && (it->flags & MF_POPUP)) {
           OpenSubmenu(t, t.levels.size() - 1, true);
@@ -353,7 +348,7 @@ void Key(Tracker& t, const MSG& m) {
     case VK_DOWN: {
       const int step = vk == VK_DOWN ? 1 : -1;
       if (!t.levels.empty()) {
-        Level& l = t.levels.back();
+        MenuLevel& l = t.levels.back();
         const int from = l.hot < 0 ? (step > 0 ? 0 : -1) : l.hot + step;
         CloseFrom(t, t.levels.size());
         Select(l, FirstSelectable(l.menu, from, step));
@@ -364,7 +359,7 @@ void Key(Tracker& t, const MSG& m) {
     }
     case VK_RETURN:
       if (!t.levels.empty()) {
-        const Level& l = t.levels.back();
+        const MenuLevel& l = t.levels.back();
         const MenuItem* it = ItemAt(l.menu, l.hot);
         if (!it) return;
         if (it->flags & MF_POPUP) OpenSubmenu(t, t.levels.size() - 1, true);
@@ -382,12 +377,12 @@ void Key(Tracker& t, const MSG& m) {
 
 // The tracker is current from before its first drop-down paints (the bar
 // and the drop-downs draw what it says) until the loop ends.
-void Enter(Tracker& t) {
-  t.outer = current;
-  current = &t;
+void Enter(MenuTracker& t) {
+  t.outer = Wm().menuLoop;
+  Wm().menuLoop = &t;
 }
 
-void RunLoop(Tracker& t) {
+void RunLoop(MenuTracker& t) {
   const HWND previousCapture = SetCapture(t.owner);
   SetCursor(LoadCursor(0, IDC_ARROW));
   bool altDown = false;
@@ -435,7 +430,7 @@ void RunLoop(Tracker& t) {
   t.barItem = -1;
   RepaintBar(t);
   if (GetCapture() == t.owner) SetCapture(Find(previousCapture) ? previousCapture : 0);
-  current = t.outer;
+  Wm().menuLoop = t.outer;
   if (Find(t.owner)) {
     SendMessage(t.owner, WM_MENUSELECT, 0, MAKELPARAM(0xFFFF, 0));
     if (t.haveCommand) PostMessage(t.owner, t.system ? WM_SYSCOMMAND : WM_COMMAND, t.command, 0);
@@ -453,7 +448,7 @@ void UpdateSystemMenu(Window* w, HMENU menu) {
 }  // namespace
 
 int TrackedBarItem(HWND hwnd) {
-  for (Tracker* t = current; t; t = nullptr)
+  for (MenuTracker* t = Wm().menuLoop; t; t = nullptr)
     if (t->owner == hwnd && t->bar) return t->barItem;
   return -1;
 }
@@ -473,8 +468,8 @@ int MenuBarItemAt(Window* w, POINT screen) {
 
 void TrackMenuBar(HWND hwnd, int startItem, bool byKeyboard) {
   Window* w = Find(hwnd);
-  if (!w || !w->menu || current) return;
-  Tracker t;
+  if (!w || !w->menu || Wm().menuLoop) return;
+  MenuTracker t;
   t.owner = hwnd;
   t.bar = w->menu;
   SendMessage(hwnd, WM_INITMENU, t.bar, 0);
@@ -492,8 +487,8 @@ void OnMenuChar(HWND hwnd, BYTE character) {
   const char key = static_cast<char>(std::toupper(character));
   for (size_t i = 0; m && i < m->items.size(); ++i) {
     if (MenuMnemonic(m->items[i].text) != key) continue;
-    if (current) return;
-    Tracker t;
+    if (Wm().menuLoop) return;
+    MenuTracker t;
     t.owner = hwnd;
     t.bar = w->menu;
     SendMessage(hwnd, WM_INITMENU, t.bar, 0);
@@ -513,11 +508,11 @@ void OnMenuChar(HWND hwnd, BYTE character) {
 
 void TrackSystemMenu(HWND hwnd, bool byKeyboard) {
   Window* w = Find(hwnd);
-  if (!w || current) return;
+  if (!w || Wm().menuLoop) return;
   const HMENU menu = GetSystemMenu(hwnd, FALSE);
   if (!menu) return;
   UpdateSystemMenu(w, menu);
-  Tracker t;
+  MenuTracker t;
   t.owner = hwnd;
   t.system = true;
   SendMessage(hwnd, WM_INITMENU, menu, 0);
@@ -535,16 +530,14 @@ void TrackSystemMenu(HWND hwnd, bool byKeyboard) {
   RunLoop(t);
 }
 
-void ResetMenuLoop() { current = nullptr; }
-
 }  // namespace platform::user
 
 using namespace platform;
 using namespace platform::user;
 
 BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
-  if (!FindMenu(menu) || !Find(owner) || current) return FALSE;
-  Tracker t;
+  if (!FindMenu(menu) || !Find(owner) || Wm().menuLoop) return FALSE;
+  MenuTracker t;
   t.owner = owner;
   SendMessage(owner, WM_INITMENU, menu, 0);
   const int width = LayoutPopup(menu).width;

@@ -3,21 +3,14 @@
 #include <cctype>
 #include <map>
 
+#include "core/wm_state.h"
 #include "menus/menu_model.h"
 #include "platform/kernel.h"
 
 namespace platform::user {
 namespace {
 
-struct MenuTable {
-  std::map<HMENU, std::unique_ptr<Menu>> menus;
-  HMENU next = 0x0100;
-};
-
-MenuTable& Table() {
-  static MenuTable t;
-  return t;
-}
+MenuTable& Table() { return Wm().menus; }
 
 HMENU NewMenu(bool popup) {
   MenuTable& t = Table();
@@ -130,8 +123,6 @@ std::string MenuKeyText(const std::string& text) {
 char MenuMnemonic(const std::string& text) {
   return static_cast<char>(std::toupper(static_cast<unsigned char>(MnemonicOf(MenuLabel(text)))));
 }
-
-void ResetMenus() { Table() = MenuTable{}; }
 
 // A window without minimize and maximize boxes (a dialog) offers only Close.
 HMENU MakeSystemMenu(Window* w) {
