@@ -2,9 +2,9 @@
 // looked up by name case-insensitively, local classes before global ones.
 #include <cstring>
 
-#include "platform/kernel.h"
 #include "core/wm.h"
 #include "core/wm_state.h"
+#include "platform/kernel.h"
 
 namespace platform::user {
 

@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/wm.h"
+#include "core/wm_state.h"
+#include "input/input.h"
+#include "nonclient/nonclient.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/user_controls.h"
-#include "core/wm.h"
-#include "core/wm_state.h"
 
 namespace platform::user {
 

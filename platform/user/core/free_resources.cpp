@@ -2,9 +2,9 @@
 // GDI heaps were; here the tables behind the 16-bit handles play that part.
 #include <algorithm>
 
+#include "core/wm.h"
 #include "platform/gdi_surface.h"
 #include "platform/user.h"
-#include "core/wm.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Where windows are: rectangles in parent, screen and client coordinates,
 // and the conversions between them.
 #include "core/wm.h"
+#include "nonclient/nonclient.h"
 
 namespace platform::user {
 

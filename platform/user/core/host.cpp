@@ -1,8 +1,8 @@
 // The window layer's side of the display: the screen it paints into, the
 // clock, presenting what was painted, and waiting for input or a timer.
+#include "core/wm.h"
 #include "platform/gdi_surface.h"
 #include "platform/platform_ini.h"
-#include "core/wm.h"
 
 namespace platform::user {
 namespace {

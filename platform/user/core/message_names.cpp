@@ -1,12 +1,10 @@
 // Names of window messages for logs and test output, from the one table.
 #include <cstdio>
 
+#include "core/wm.h"
 #include "platform/user_messages.h"
 
 namespace platform {
-namespace user {
-std::string RegisteredMessageName(UINT message);
-}
 
 std::string MessageName(UINT message) {
   switch (message) {

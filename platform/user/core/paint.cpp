@@ -1,10 +1,11 @@
 // Update regions and WM_PAINT. Invalid areas of a window merge into one
 // region; WM_PAINT is made for it only when nothing else is queued, parents
 // before children so children paint last.
-#include "platform/gdi.h"
-#include "platform/gdi_surface.h"
 #include "core/wm.h"
 #include "core/wm_state.h"
+#include "nonclient/nonclient.h"
+#include "platform/gdi.h"
+#include "platform/gdi_surface.h"
 
 namespace platform::user {
 namespace {

@@ -2,12 +2,10 @@
 // Without backing stores a moved window repaints whole; what it uncovers is
 // invalidated in the windows below.
 #include "core/wm.h"
+#include "input/input.h"
+#include "nonclient/nonclient.h"
 
 namespace platform::user {
-
-void PlaceInZOrder(Window* w, HWND insertAfter);
-void MoveFocusOutOf(Window* w);
-void ActivateOther(Window* leaving);
 
 WPARAM SizeKind(const Window* w) {
   if (IsMinimized(w)) return SIZE_MINIMIZED;

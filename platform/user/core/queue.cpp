@@ -8,9 +8,10 @@
 #include <map>
 #include <mutex>
 
+#include "core/wm.h"
+#include "input/input.h"
 #include "platform/kernel.h"
 #include "platform/user_layer.h"
-#include "core/wm.h"
 
 namespace platform::user {
 namespace {
@@ -155,8 +156,6 @@ void ResetQueue() {
   q.registered.clear();
   q.nextRegistered = 0xC000;
 }
-
-LRESULT CallProcedure(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 LRESULT Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = Find(hwnd);

@@ -1,14 +1,12 @@
 // What the window layer loads from a module's resources: menus, bitmaps,
 // icons and cursors, from the compiled tables the resource compiler writes.
+#include "core/wm.h"
+#include "input/input.h"
 #include "platform/gdi.h"
 #include "platform/gdi_surface.h"
 #include "platform/resources.h"
-#include "core/wm.h"
 
 namespace platform::user {
-
-HICON AddIcon(Surface mask, Surface colour);
-HCURSOR AddCustomCursor(MonoCursor cursor);
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/kernel.h"
 #include "core/wm.h"
+#include "platform/kernel.h"
 
 namespace platform::user {
 namespace {

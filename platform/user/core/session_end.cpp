@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/wm.h"
 #include "platform/display.h"
 #include "platform/user.h"
-#include "core/wm.h"
 
 namespace platform::user {
 namespace {

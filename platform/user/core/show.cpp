@@ -2,12 +2,9 @@
 // its parent, the frame just outside it) and minimized (an icon along the
 // bottom of the screen).
 #include "core/wm.h"
+#include "input/input.h"
 
 namespace platform::user {
-
-BOOL ApplyWindowPos(HWND hwnd, HWND insertAfter, RECT rect, UINT flags);
-MINMAXINFO QueryMinMax(Window* w);
-WPARAM SizeKind(const Window* w);
 
 namespace {
 

@@ -3,8 +3,8 @@
 // classic grey scheme.
 #include <array>
 
-#include "platform/gdi.h"
 #include "core/wm.h"
+#include "platform/gdi.h"
 
 namespace platform::user {
 namespace {

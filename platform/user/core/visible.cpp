@@ -3,10 +3,10 @@
 // in front of it.
 #include <map>
 
-#include "platform/gdi.h"
-#include "platform/gdi_surface.h"
 #include "core/wm.h"
 #include "core/wm_state.h"
+#include "platform/gdi.h"
+#include "platform/gdi_surface.h"
 
 namespace platform::user {
 namespace {

@@ -4,17 +4,12 @@
 // WM_NCDESTROY).
 #include <cstring>
 
-#include "platform/kernel.h"
 #include "core/wm.h"
 #include "core/wm_state.h"
+#include "input/input.h"
+#include "platform/kernel.h"
 
 namespace platform::user {
-
-std::shared_ptr<WindowClass> FindClass(LPCSTR name, HINSTANCE instance);
-void PlaceInZOrder(Window* w, HWND insertAfter);
-void UnlinkFromTree(Window* w);
-void SendSizeAndMove(Window* w, WPARAM kind);
-MINMAXINFO QueryMinMax(Window* w);
 
 namespace {
 

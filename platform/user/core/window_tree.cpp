@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/kernel.h"
 #include "core/wm.h"
+#include "platform/kernel.h"
 
 namespace platform::user {
 

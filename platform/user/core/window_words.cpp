@@ -3,8 +3,8 @@
 // WM_SETTEXT/WM_GETTEXT, and window properties.
 #include <cstring>
 
-#include "platform/kernel.h"
 #include "core/wm.h"
+#include "platform/kernel.h"
 
 namespace platform::user {
 namespace {

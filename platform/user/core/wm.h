@@ -86,6 +86,10 @@ void FreeWindow(HWND hwnd);
 void CollectGarbage();  // frees retired windows when no procedure is running
 int DispatchDepth();
 
+// Z order (zorder.cpp): where a window goes among its siblings, and out of them.
+void PlaceInZOrder(Window* w, HWND insertAfter);
+void UnlinkFromTree(Window* w);
+
 // ---- Geometry ----------------------------------------------------------------
 
 RECT ScreenRect(const Window* w);        // the window rectangle on screen
@@ -97,24 +101,8 @@ void UpdateClientRect(Window* w);        // after style, menu or size changes
 bool IsMinimized(const Window* w);
 bool IsMaximized(const Window* w);
 
-// ---- Non-client layout -----------------------------------------------------------
-
-enum class FrameKind { None, Border, Dialog, Thick };
-struct NcLayout {
-  FrameKind frame = FrameKind::None;
-  int frameWidth = 0;
-  RECT caption{};   // window coordinates; empty without a caption
-  RECT sysBox{};
-  RECT minBox{};
-  RECT maxBox{};
-  RECT menuBar{};   // empty without a menu bar
-  RECT client{};
-};
-NcLayout LayoutNonClient(const Window* w);
+// The menu bar's height (system metrics).
 int MenuBarHeight();
-LRESULT HitTest(Window* w, POINT screen);
-void PaintNonClient(Window* w);
-void PaintIcon(Window* w);  // a minimized window: its icon and title
 
 // ---- Painting ------------------------------------------------------------------
 
@@ -142,11 +130,15 @@ LRESULT Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 bool FilterMatches(HWND filter, HWND target);
 void PurgeMessages(HWND hwnd);
 void MarkWindowAlive(HWND hwnd, bool alive);  // for the thread-safe post
+// The name RegisterWindowMessage gave the number; empty for another.
+std::string RegisteredMessageName(UINT message);
 void ResetQueue();
 
 // ---- Time and timers -------------------------------------------------------------
 
 DWORD Now();
+// The longest time between the clicks of a double click (system metrics).
+UINT DoubleClickTime();
 // Earliest due time of a timer (kWaitForever when none).
 DWORD NextTimerDue();
 bool TakeDueTimer(HWND filter, bool remove, MSG* msg);
@@ -161,8 +153,10 @@ std::shared_ptr<WindowClass> FindClass(LPCSTR name, HINSTANCE instance);
 bool RegisterStandardClass(LPCSTR name);
 BOOL ApplyWindowPos(HWND hwnd, HWND insertAfter, RECT rect, UINT flags);
 MINMAXINFO QueryMinMax(Window* w);
-void ActivateOther(Window* leaving);
-void MoveFocusOutOf(Window* w);
+// WM_SIZE's kind for the window's state (SIZE_MINIMIZED, ...), and WM_SIZE
+// and WM_MOVE sent for its rectangles as they are.
+WPARAM SizeKind(const Window* w);
+void SendSizeAndMove(Window* w, WPARAM kind);
 void ResizeDesktop();
 // Another running copy of the program: its top-level windows are found by
 // class and title and raised through a local socket. The first copy of a
@@ -179,6 +173,8 @@ sockaddr_un OtherCopySocketAddress(socklen_t* length);
 std::string AnswerOtherCopy(const std::string& line);
 #pragma GCC visibility pop
 HICON LoadResourceIcon(HINSTANCE instance, LPCSTR name);
+// A new icon handle for a mask and a picture of the same size.
+HICON AddIcon(Surface mask, Surface colour);
 HCURSOR LoadResourceCursor(HINSTANCE instance, LPCSTR name);
 
 // ---- Host ------------------------------------------------------------------------
@@ -197,42 +193,6 @@ void OnScreenResized();
 // runs that end once it is asked for.
 void WatchHostSignals();
 void EndSessionIfAsked();
-
-// ---- Input -----------------------------------------------------------------------
-
-// Turns the next display event into input messages; false when none is due.
-bool TranslateNextEvent();
-bool TakeInputMessage(HWND filter, UINT first, UINT last, bool remove, MSG* msg);
-// The characters typed with the key of a WM_KEYDOWN or WM_SYSKEYDOWN
-// (what TranslateMessage posts for it).
-std::string TypedCharsFor(const MSG* msg);
-bool HasInput();
-POINT MousePosition();
-void ForgetHandle(HWND hwnd);  // the window goes away
-void ForgetFocusAndActivation(Window* dying);
-HWND CaptureWindow();
-void ActivateWindow(HWND hwnd, WPARAM how);
-HWND ActiveWindow();
-void SetAppActive(bool active);
-// The host window was closed, or a script ran out: the active window is
-// asked to close from its system menu (the program quits when it has none).
-bool RequestClose();
-
-// ---- Menus -------------------------------------------------------------------------
-
-void DrawMenuBarInto(Window* w, HDC windowDC, const RECT& bar, int hotItem);
-int MenuBarItemAt(Window* w, POINT screen);
-// Runs the menu loop on the window's menu bar (or its system menu).
-void TrackMenuBar(HWND hwnd, int startItem, bool byKeyboard);
-void TrackSystemMenu(HWND hwnd, bool byKeyboard);
-void OnMenuChar(HWND hwnd, BYTE character);
-HMENU MakeSystemMenu(Window* w);
-
-// ---- Non-client mouse ---------------------------------------------------------------
-
-void NcButtonDown(HWND hwnd, LRESULT hit, POINT screen);
-void NcDoubleClick(HWND hwnd, LRESULT hit, POINT screen);
-LRESULT SysCommand(HWND hwnd, WPARAM command, LPARAM lParam);
 
 // The letter after a single '&' of a caption or menu text, lower case; 0 for none.
 char MnemonicOf(const std::string& text);

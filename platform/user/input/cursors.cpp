@@ -5,6 +5,7 @@
 
 #include "core/wm.h"
 #include "core/wm_state.h"
+#include "input/input.h"
 
 namespace platform::user {
 namespace {

@@ -2,10 +2,9 @@
 // and enabling, with the messages each change sends.
 #include "core/wm.h"
 #include "core/wm_state.h"
+#include "input/input.h"
 
 namespace platform::user {
-
-BOOL ApplyWindowPos(HWND hwnd, HWND insertAfter, RECT rect, UINT flags);
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "core/wm.h"
 #include "core/wm_state.h"
+#include "input/input.h"
+#include "nonclient/nonclient.h"
 
 namespace platform::user {
-
-UINT DoubleClickTime();
 
 namespace {
 

@@ -5,8 +5,11 @@
 #include <cctype>
 
 #include "core/wm_state.h"
+#include "input/input.h"
 #include "menus/menu_draw.h"
 #include "menus/menu_model.h"
+#include "menus/menus.h"
+#include "nonclient/nonclient.h"
 #include "platform/gdi.h"
 
 namespace platform::user {

@@ -5,6 +5,8 @@
 
 #include "core/wm_state.h"
 #include "menus/menu_model.h"
+#include "menus/menus.h"
+#include "nonclient/nonclient.h"
 #include "platform/kernel.h"
 
 namespace platform::user {

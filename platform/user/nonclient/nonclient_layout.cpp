@@ -1,6 +1,7 @@
 // The parts of a window the layer owns: frame, caption with its boxes,
 // menu bar; where they are and what a point on them hits.
 #include "core/wm.h"
+#include "nonclient/nonclient.h"
 
 namespace platform::user {
 namespace {

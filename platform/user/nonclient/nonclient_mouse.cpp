@@ -3,12 +3,11 @@
 // restore, the system-menu box opens the system menu (a double click
 // closes), the menu bar opens its menus. Also the system commands.
 #include "core/wm.h"
+#include "input/input.h"
+#include "menus/menus.h"
+#include "nonclient/nonclient.h"
 
 namespace platform::user {
-
-LRESULT& PressedCaptionBox();
-HWND& PressedCaptionWindow();
-bool WaitForInputOrGiveUp();
 
 namespace {
 
@@ -123,8 +122,6 @@ void TrackSize(HWND hwnd, LRESULT hit, POINT start) {
 }
 
 }  // namespace
-
-MINMAXINFO QueryMinMax(Window* w);
 
 void NcButtonDown(HWND hwnd, LRESULT hit, POINT screen) {
   Window* w = Find(hwnd);

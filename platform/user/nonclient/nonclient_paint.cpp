@@ -3,6 +3,8 @@
 // colour with its text centred, grey boxes with arrows, the menu bar.
 #include "core/edges.h"
 #include "core/wm.h"
+#include "menus/menus.h"
+#include "nonclient/nonclient.h"
 #include "platform/gdi.h"
 
 namespace platform::user {
@@ -123,8 +125,6 @@ void DrawCaption(HDC dc, Window* w, const NcLayout& l, bool active) {
            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   SelectObject(dc, oldFont);
 }
-
-bool IsActiveLook(const Window* w);
 
 void PaintNonClient(Window* w) {
   if (!IsShown(w)) return;

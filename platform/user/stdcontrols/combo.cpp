@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/kernel.h"
 #include "stdcontrols/combo_state.h"
 #include "stdcontrols/listbox_state.h"
-#include "platform/kernel.h"
 
 namespace platform::user {
 namespace {

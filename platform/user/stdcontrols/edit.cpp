@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "stdcontrols/edit_state.h"
 #include "platform/kernel.h"
+#include "stdcontrols/edit_state.h"
 
 namespace platform::user {
 namespace {

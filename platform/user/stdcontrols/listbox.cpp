@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "stdcontrols/listbox_state.h"
 #include "platform/kernel.h"
+#include "stdcontrols/listbox_state.h"
 
 namespace platform::user {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <tuple>
 
-#include "stdcontrols/listbox_state.h"
 #include "platform/kernel.h"
+#include "stdcontrols/listbox_state.h"
 
 namespace platform::user {
 namespace {

@@ -4,8 +4,8 @@
 // WM_DRAWITEM, and the sunken border of the 3D look.
 #include <algorithm>
 
-#include "stdcontrols/listbox_state.h"
 #include "platform/kernel.h"
+#include "stdcontrols/listbox_state.h"
 
 namespace platform::user {
 namespace {
