@@ -185,6 +185,8 @@ void PlacePlayerBar(HWND window) {
     const HINSTANCE instance = static_cast<HINSTANCE>(GetWindowWord(window, GWW_HINSTANCE));
     playerBar = CreateWindow(kPlayerClass, "Player", WS_CHILD, 0, 0, 0, 0, window, 0, instance, nullptr);
   }
+  // Along the bottom edge until the main window's first layout (WM_SIZE)
+  // puts the bar across its top.
   RECT client;
   GetClientRect(window, &client);
   MoveWindow(playerBar, 0, client.bottom - PLAYER_BAR_HEIGHT, client.right, PLAYER_BAR_HEIGHT, TRUE);
