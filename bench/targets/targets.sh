@@ -4,20 +4,21 @@
 # for RUNS rounds; medians of wall time count. The machine may be shared:
 # read the figures as medians of a noisy host, and run it twice.
 #
-#   bench/targets/targets.sh [BUILD_DIR] [RUNS] [SECTIONS]
+#   bench/targets/targets.sh [BUILD_DIR] [RUNS] [SECTION...]
 #
+# SECTIONs (help, stretch, rip, filter, gui) pick parts of the run; all of
+# them by default.
 # BUILD_DIR defaults to build (it needs bin/morvelo-cli, bin/morvelo and
-# tools/morvelo-demosound, tools/morvelo-demodisc), RUNS to 7. SECTIONS,
-# a comma-separated choice of help, stretch, cd, filter and gui, runs only
-# those figures; the default is all of them. The peers
+# tools/morvelo-demosound, tools/morvelo-demodisc), RUNS to 7. The peers
 # (soundstretch, cd-paranoia) and the GUI's tools (Xvfb, xdotool, a C
 # compiler) are optional: a figure whose tool is missing says so.
 set -uo pipefail
 
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-7}
-sections=,${3:-help,stretch,cd,filter,gui},
-wanted() { [[ $sections == *",$1,"* ]]; }
+sections=" ${*:3} "
+[ "$sections" = "  " ] && sections=" help stretch rip filter gui "
+want() { [[ $sections == *" $1 "* ]]; }
 bin=$build/bin
 sound=$build/tools/morvelo-demosound
 disc=$build/tools/morvelo-demodisc
@@ -34,15 +35,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if wanted stretch || wanted filter; then
-  "$sound" "$work/one.wav" --seconds 60 >/dev/null
-  "$sound" "$work/ten.wav" --seconds 600 >/dev/null
-  cat "$work"/*.wav >/dev/null
-fi
-if wanted cd; then
-  "$disc" "$work" --name BENCH --seconds 600 >/dev/null
-  cat "$work/BENCH.BIN" >/dev/null
-fi
+"$sound" "$work/one.wav" --seconds 60 >/dev/null
+"$sound" "$work/ten.wav" --seconds 600 >/dev/null
+"$disc" "$work" --name BENCH --seconds 600 >/dev/null
+cat "$work"/*.wav "$work/BENCH.BIN" >/dev/null
 
 now() { local t=$EPOCHREALTIME; echo "${t/[.,]/}"; }  # microseconds
 median() { tr ' ' '\n' <<<"$1" | grep -v '^$' | sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
@@ -77,7 +73,7 @@ lt() { awk -v a="$1" -v b="$2" 'BEGIN {print (a < b) ? 1 : 0}'; }
 ms() { awk -v t="$1" 'BEGIN {printf "%.1f ms", t / 1000}'; }
 
 # ---- Start-up of the command-line tool.
-if wanted help; then
+if want help; then
   run_true() { /bin/true; }
   run_help() { "$bin/morvelo-cli" --help; }
   alternate true help
@@ -86,7 +82,7 @@ if wanted help; then
 fi
 
 # ---- Stretch at 200 %.
-if wanted stretch; then
+if want stretch; then
   run_stretch1() { "$bin/morvelo-cli" stretch --quiet "$work/one.wav" "$work/out-stretch1.wav"; }
   run_ss1() { soundstretch "$work/one.wav" "$work/out-ss1.wav" -tempo=-50; }
   run_stretch10() { "$bin/morvelo-cli" stretch --quiet "$work/ten.wav" "$work/out-stretch10.wav"; }
@@ -110,7 +106,7 @@ if wanted stretch; then
 fi
 
 # ---- CD copy of a 10-minute track from an image.
-if wanted cd; then
+if want rip; then
   run_rip() { "$bin/morvelo-cli" cd rip "$work/out-rip.wav" --source "$work/BENCH.CUE" --track 1 --quiet; }
   run_paranoia() { cd-paranoia -d "$work/BENCH.CUE" -w 1 "$work/out-paranoia.wav"; }
   run_paranoiaZ() { cd-paranoia -Z -d "$work/BENCH.CUE" -w 1 "$work/out-paranoiaZ.wav"; }
@@ -126,7 +122,7 @@ if wanted cd; then
 fi
 
 # ---- Band-pass filter of a 10-minute sound.
-if wanted filter; then
+if want filter; then
   run_filter() { "$bin/morvelo-cli" filter --quiet "$work/ten.wav" "$work/out-filter.wav" --low 100 --high 800; }
   run_cpten() { cp "$work/ten.wav" "$work/out-cpten.wav"; }
   alternate filter cpten
@@ -136,7 +132,7 @@ fi
 
 # ---- Morvelo itself on a private X server: first frame, peak memory and
 # threads with the demo sound opened, peak memory with a 60-minute sound.
-if wanted gui; then
+if want gui; then
   gui_missing=
   for tool in Xvfb xdotool cc /usr/bin/time; do
     command -v "$tool" >/dev/null || gui_missing="$tool is not installed"
