@@ -10,18 +10,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "disc_image.h"
+
 namespace {
 
-constexpr uint64_t kSkipped = 5 * 588;
+using morvelo::test::BitwiseCrc32;
 
-uint32_t BitwiseCrc32(const std::vector<uint8_t>& bytes) {
-  uint32_t crc = 0xFFFFFFFF;
-  for (uint8_t b : bytes) {
-    crc ^= b;
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-  }
-  return ~crc;
-}
+constexpr uint64_t kSkipped = 5 * 588;
 
 struct Sums {
   uint32_t v1 = 0, v2 = 0;
