@@ -30,9 +30,9 @@ int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) 
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
 // A hidden scratch folder beside `target` for the library's copy; empty
-// with `error` set, naming the file as `said`, when the folder takes none. The copy is a new file in
-// it: a file renamed over another makes the file system write it out at
-// once, and the library renames its copy into place.
+// with `error` set, naming the file as `said`, when the folder takes none.
+// The copy is a new file in it: the library renames its copy into place,
+// and a file renamed over another is written out to the disk at once.
 std::string ScratchBeside(const std::string& target, const std::string& said, std::string& error) {
   const std::filesystem::path path(target);
   std::string name = (path.parent_path() / ("." + path.filename().string() + ".read-XXXXXX")).string();

@@ -156,7 +156,7 @@ bool FileReplacement::Commit() {
   // A new file gets what the user's umask allows, as a created file would.
   mode_t mode = 0;
   const bool replacing = ::stat(target_.c_str(), &old) == 0;
-  const bool keeping = replacing && old.st_size > 0;
+  const bool replacingContents = replacing && old.st_size > 0;
   if (replacing) {
     mode = old.st_mode & 07777;
   } else {
@@ -164,7 +164,7 @@ bool FileReplacement::Commit() {
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  bool ok = ::fchmod(fd_, mode) == 0 && (!keeping || ::fsync(fd_) == 0);
+  bool ok = ::fchmod(fd_, mode) == 0 && (!replacingContents || ::fsync(fd_) == 0);
   if (!ok) error_ = errno;
   const int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0 && ok) {
@@ -181,7 +181,7 @@ bool FileReplacement::Commit() {
     return false;
   }
   temporary_.clear();
-  if (keeping) SyncFolder(Split(target_).folder);
+  if (replacingContents) SyncFolder(Split(target_).folder);
   return true;
 }
 
