@@ -72,6 +72,14 @@ void DrawCheck(HDC dc, int x, int y, COLORREF c) {
   for (int i = 0; i < 5; ++i) FillSolid(dc, RECT{x + 3 + i, y + 1 - i, x + 4 + i, y + 4 - i}, c);
 }
 
+// The highlight behind the item under the mouse or the keys; the colour
+// of its text.
+COLORREF DrawItemBackground(HDC dc, const RECT& r, const MenuItem& it, bool lit) {
+  if (lit) FillSolid(dc, r, GetSysColor(COLOR_HIGHLIGHT));
+  if (it.flags & MF_GRAYED) return GetSysColor(COLOR_GRAYTEXT);
+  return GetSysColor(lit ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+}
+
 }  // namespace
 
 std::vector<RECT> BarItemRects(HMENU menu, const RECT& bar) {
@@ -126,11 +134,7 @@ void DrawMenuBarItems(HMENU menu, HDC dc, const RECT& bar, int hot) {
     const MenuItem& it = m->items[i];
     if (it.flags & MF_SEPARATOR) continue;
     const RECT r = rects[i];
-    const bool lit = static_cast<int>(i) == hot;
-    if (lit) FillSolid(dc, r, GetSysColor(COLOR_HIGHLIGHT));
-    const COLORREF colour = (it.flags & MF_GRAYED) ? GetSysColor(COLOR_GRAYTEXT)
-                            : lit                   ? GetSysColor(COLOR_HIGHLIGHTTEXT)
-                                                    : GetSysColor(COLOR_MENUTEXT);
+    const COLORREF colour = DrawItemBackground(dc, r, it, static_cast<int>(i) == hot);
     DrawLabel(dc, r.left + kBarPad, r.top + (r.bottom - r.top - tm.tmHeight) / 2, MenuLabel(it.text), colour);
   }
   SelectObject(dc, old);
@@ -158,11 +162,7 @@ void DrawPopupItems(HMENU menu, HDC dc, int hot) {
       HLine(dc, r.left + 1, r.right - 1, y + 1, GetSysColor(COLOR_BTNHIGHLIGHT));
       continue;
     }
-    const bool lit = static_cast<int>(i) == hot;
-    if (lit) FillSolid(dc, r, GetSysColor(COLOR_HIGHLIGHT));
-    const COLORREF colour = (it.flags & MF_GRAYED) ? GetSysColor(COLOR_GRAYTEXT)
-                            : lit                   ? GetSysColor(COLOR_HIGHLIGHTTEXT)
-                                                    : GetSysColor(COLOR_MENUTEXT);
+    const COLORREF colour = DrawItemBackground(dc, r, it, static_cast<int>(i) == hot);
     const int ty = r.top + (r.bottom - r.top - tm.tmHeight) / 2;
     if (it.flags & MF_CHECKED) DrawCheck(dc, r.left + 4, r.top + (r.bottom - r.top) / 2 - 1, colour);
     DrawLabel(dc, r.left + kCheckWidth, ty, MenuLabel(it.text), colour);
