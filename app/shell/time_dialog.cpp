@@ -1,7 +1,6 @@
 // TIMEDLGSETPROC: picks the ratio (typed, from a preset, or one percent at a
 // time) and the quality mode, saves both, and expands the current file.
-#include "processing/time_dialog.h"
-#include "velkat10/paint_background.h"
+#include "shell/time_dialog.h"
 
 #include <cstdlib>
 
@@ -12,7 +11,9 @@
 #include "platform/user_controls.h"
 #include "platform/user_dialogs.h"
 #include "processing/timeexpand.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
+#include "shell/dialog_items.h"
+#include "shell/processing_dialog.h"
 #include "shell/shell.h"
 #include "velkat10/velkat10.h"
 
@@ -25,12 +26,7 @@ constexpr const char* kQualityModes[] = {"    fast-low",  "    medium",  "    sl
                                          "time fast-low", "time medium", "time slow-precise"};
 
 // The ratio field's leading decimal number, within 16 bits.
-INT16 ReadRatio(HWND dialog) {
-  char text[20];
-  GetDlgItemText(dialog, IDC_TIME_RATIO, text, sizeof text);
-  const long v = std::strtol(text, nullptr, 10);
-  return static_cast<INT16>(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
-}
+INT16 ReadRatio(HWND dialog) { return ReadNumberItem(dialog, IDC_TIME_RATIO, 20); }
 
 void WriteRatio(HWND dialog, int ratio) {
   char text[24];
@@ -40,10 +36,8 @@ void WriteRatio(HWND dialog, int ratio) {
 
 void Initialise(HWND dialog) {
   WriteRatio(dialog, settings.timeExpandRatio);
-  for (const char* preset : kRatioPresets)
-    SendDlgItemMessage(dialog, IDC_TIME_RATIO_PRESETS, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(preset));
-  for (const char* mode : kQualityModes)
-    SendDlgItemMessage(dialog, IDC_TIME_QUALITY, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(mode));
+  AddComboItems(dialog, IDC_TIME_RATIO_PRESETS, kRatioPresets);
+  AddComboItems(dialog, IDC_TIME_QUALITY, kQualityModes);
   const INT16 quality = settings.timeExpandQuality;
   SendDlgItemMessage(dialog, IDC_TIME_QUALITY, CB_SETCURSEL, quality >= 0 && quality <= 8 ? quality : -1, 0);
   SendDlgItemMessage(dialog, IDC_TIME_RATIO_PRESETS, CB_SETCURSEL, 0, 0);
@@ -51,11 +45,8 @@ void Initialise(HWND dialog) {
 }
 
 void TakePreset(HWND dialog) {
-  const LRESULT index = SendDlgItemMessage(dialog, IDC_TIME_RATIO_PRESETS, CB_GETCURSEL, 0, 0);
-  if (index == CB_ERR) return;
-  char text[32];
-  SendDlgItemMessage(dialog, IDC_TIME_RATIO_PRESETS, CB_GETLBTEXT, static_cast<WPARAM>(index),
-                     reinterpret_cast<LPARAM>(text));
+  char text[kComboTextSize];
+  if (!SelectedComboText(dialog, IDC_TIME_RATIO_PRESETS, text)) return;
   WriteRatio(dialog, static_cast<int>(std::strtol(text, nullptr, 10)));
 }
 
@@ -137,38 +128,19 @@ void DoIt(HWND dialog) {
   EndDialog(dialog, 1);
 }
 
+// The buttons beside the ratio field move it by one percent.
+bool Step(HWND dialog, WPARAM id) {
+  if (id != IDC_TIME_LESS && id != IDC_TIME_MORE) return false;
+  WriteRatio(dialog, ReadRatio(dialog) + (id == IDC_TIME_MORE ? 1 : -1));
+  return true;
+}
+
+constexpr ProcessingDialog kTimeDialog = {.presets = IDC_TIME_RATIO_PRESETS, .help = IDC_TIME_HELP,
+                                          .helpTopic = "Time-Expansion", .initialise = Initialise,
+                                          .takePreset = TakePreset, .step = Step, .run = DoIt};
+
 }  // namespace
 
 BOOL CALLBACK TIMEDLGSETPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG:
-      Initialise(dialog);
-      return TRUE;
-    case WM_PAINT:
-      PaintClientBackground(dialog);
-      return TRUE;
-    case WM_COMMAND:
-      switch (wParam) {
-        case IDC_TIME_RATIO_PRESETS:
-          if (HIWORD(lParam) == CBN_SELCHANGE) TakePreset(dialog);
-          return TRUE;
-        case IDC_TIME_LESS:
-        case IDC_TIME_MORE:
-          WriteRatio(dialog, ReadRatio(dialog) + (wParam == IDC_TIME_MORE ? 1 : -1));
-          return TRUE;
-        case IDC_TIME_HELP:
-          ShowHelpTopic(dialog, "Time-Expansion");
-          return TRUE;
-        case IDCANCEL:
-          EndDialog(dialog, 1);
-          return TRUE;
-        case IDOK:
-          DoIt(dialog);
-          return TRUE;
-        default:
-          return FALSE;
-      }
-    default:
-      return FALSE;
-  }
+  return ProcessingDialogMessage(kTimeDialog, dialog, message, wParam, lParam);
 }

@@ -1,4 +1,4 @@
-#include "wave/slowed_playback.h"
+#include "processing/slowed_playback.h"
 
 #include <cstdint>
 #include <cstring>

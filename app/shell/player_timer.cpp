@@ -1,29 +1,20 @@
 // The bar's 50-ms timer: the playing time and the play cursor while a
 // playback runs; in Cycle mode, between two plays, the pause read from its
 // field, counted down, and the restart when it has passed.
-#include <cstdlib>
-
 #include "platform/mmsystem.h"
 #include "platform/user.h"
+#include "processing/slowed_playback.h"
+#include "shell/dialog_items.h"
+#include "shell/player.h"
 #include "shell/sample_view.h"
 #include "wave/current_wave.h"
 #include "wave/playback.h"
-#include "wave/player.h"
-#include "wave/slowed_playback.h"
 
 namespace {
 
 // The field's leading decimal number, held to 16 bits as the pause always
 // was; out-of-range input is held at the nearest end instead of wrapping.
-LONG ReadPauseField(HWND window) {
-  char text[10];
-  GetDlgItemText(window, IDC_PLAYER_PAUSE, text, sizeof text);
-  const long v = std::strtol(text, nullptr, 10);
-  if (v > 32767) return 32767;
-  if (v < -32768) return -32768;
-  return v;
-}
-
+LONG ReadPauseField(HWND window) { return ReadNumberItem(window, IDC_PLAYER_PAUSE, 10); }
 
 void ShowPlayingTime(HWND window, LONG p) {
   if (++player.tickCount < 2) return;

@@ -1,19 +1,19 @@
 // PLAYERWNDPROC: the bar's window, its children and its commands. The timer
 // work (time display, play cursor, Cycle pauses) is in player_timer.cpp.
-#include "wave/player.h"
+#include "shell/player.h"
 #include "velkat10/paint_background.h"
 
 #include "platform/gdi.h"
 #include "platform/mmsystem.h"
 #include "platform/msgbox.h"
 #include "platform/user.h"
+#include "processing/slowed_playback.h"
 #include "processing/timeexpand.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "shell/shell.h"
 #include "velkat10/velkat10.h"
 #include "wave/current_wave.h"
 #include "wave/playback.h"
-#include "wave/slowed_playback.h"
 
 PlayerState player = {0, 0, 2000, 0, 0};
 

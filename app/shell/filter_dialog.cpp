@@ -1,10 +1,8 @@
 // FILTERDLGSETPROC: sets the band's edges, saves them and filters the
 // current wave in place.
-#include "processing/filter_dialog.h"
-#include "velkat10/paint_background.h"
+#include "shell/filter_dialog.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/kernel.h"
 #include "platform/msgbox.h"
@@ -12,8 +10,10 @@
 #include "platform/user_controls.h"
 #include "platform/user_dialogs.h"
 #include "processing/filter.h"
+#include "settings/settings.h"
+#include "shell/dialog_items.h"
+#include "shell/processing_dialog.h"
 #include "shell/sample_view.h"
-#include "shell/settings.h"
 #include "shell/shell.h"
 #include "velkat10/velkat10.h"
 #include "wave/current_wave.h"
@@ -26,12 +26,7 @@ constexpr const char* kPresets[] = {"30 120 (2oct)",  "45 180 (2oct)",  "60 240 
 
 // The field's leading decimal number from its first five characters,
 // within 16 bits.
-INT16 ReadEdge(HWND dialog, int field) {
-  char text[6];
-  GetDlgItemText(dialog, field, text, sizeof text);
-  const long v = std::strtol(text, nullptr, 10);
-  return static_cast<INT16>(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
-}
+INT16 ReadEdge(HWND dialog, int field) { return ReadNumberItem(dialog, field, 6); }
 
 void WriteEdge(HWND dialog, int field, int hertz) {
   char text[24];
@@ -42,24 +37,36 @@ void WriteEdge(HWND dialog, int field, int hertz) {
 void Initialise(HWND dialog) {
   WriteEdge(dialog, IDC_FILTER_LOW, settings.filterLowEdge);
   WriteEdge(dialog, IDC_FILTER_HIGH, settings.filterHighEdge);
-  for (const char* preset : kPresets)
-    SendDlgItemMessage(dialog, IDC_FILTER_PRESETS, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(preset));
+  AddComboItems(dialog, IDC_FILTER_PRESETS, kPresets);
   CENTERDLG(dialog);
 }
 
 void TakePreset(HWND dialog) {
-  const LRESULT index = SendDlgItemMessage(dialog, IDC_FILTER_PRESETS, CB_GETCURSEL, 0, 0);
-  if (index == CB_ERR) return;
-  char text[32];
-  SendDlgItemMessage(dialog, IDC_FILTER_PRESETS, CB_GETLBTEXT, static_cast<WPARAM>(index),
-                     reinterpret_cast<LPARAM>(text));
+  char text[kComboTextSize];
+  if (!SelectedComboText(dialog, IDC_FILTER_PRESETS, text)) return;
   int lower = 0, upper = 0;
   if (std::sscanf(text, "%d %d", &lower, &upper) != 2) return;
   WriteEdge(dialog, IDC_FILTER_LOW, lower);
   WriteEdge(dialog, IDC_FILTER_HIGH, upper);
 }
 
-void Step(HWND dialog, int field, int by) { WriteEdge(dialog, field, ReadEdge(dialog, field) + by); }
+// The four buttons that move an edge by one hertz.
+struct EdgeStep {
+  int button, field, by;
+};
+constexpr EdgeStep kSteps[] = {{IDC_FILTER_LOW_MORE, IDC_FILTER_LOW, 1},
+                               {IDC_FILTER_LOW_LESS, IDC_FILTER_LOW, -1},
+                               {IDC_FILTER_HIGH_MORE, IDC_FILTER_HIGH, 1},
+                               {IDC_FILTER_HIGH_LESS, IDC_FILTER_HIGH, -1}};
+
+bool Step(HWND dialog, WPARAM id) {
+  for (const EdgeStep& step : kSteps) {
+    if (id != static_cast<WPARAM>(step.button)) continue;
+    WriteEdge(dialog, step.field, ReadEdge(dialog, step.field) + step.by);
+    return true;
+  }
+  return false;
+}
 
 // Edges the filter cannot design for, or a band that would let nothing
 // through, are refused here, before anything is saved, with the dialog kept
@@ -99,46 +106,12 @@ void DoIt(HWND dialog) {
   EndDialog(dialog, 1);
 }
 
+constexpr ProcessingDialog kFilterDialog = {.presets = IDC_FILTER_PRESETS, .help = IDC_FILTER_HELP,
+                                            .helpTopic = "Filter", .initialise = Initialise,
+                                            .takePreset = TakePreset, .step = Step, .run = DoIt};
+
 }  // namespace
 
 BOOL CALLBACK FILTERDLGSETPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG:
-      Initialise(dialog);
-      return TRUE;
-    case WM_PAINT:
-      PaintClientBackground(dialog);
-      return TRUE;
-    case WM_COMMAND:
-      switch (wParam) {
-        case IDC_FILTER_PRESETS:
-          if (HIWORD(lParam) == CBN_SELCHANGE) TakePreset(dialog);
-          return TRUE;
-        case IDC_FILTER_LOW_MORE:
-          Step(dialog, IDC_FILTER_LOW, 1);
-          return TRUE;
-        case IDC_FILTER_LOW_LESS:
-          Step(dialog, IDC_FILTER_LOW, -1);
-          return TRUE;
-        case IDC_FILTER_HIGH_MORE:
-          Step(dialog, IDC_FILTER_HIGH, 1);
-          return TRUE;
-        case IDC_FILTER_HIGH_LESS:
-          Step(dialog, IDC_FILTER_HIGH, -1);
-          return TRUE;
-        case IDC_FILTER_HELP:
-          ShowHelpTopic(dialog, "Filter");
-          return TRUE;
-        case IDCANCEL:
-          EndDialog(dialog, 1);
-          return TRUE;
-        case IDOK:
-          DoIt(dialog);
-          return TRUE;
-        default:
-          return FALSE;
-      }
-    default:
-      return FALSE;
-  }
+  return ProcessingDialogMessage(kFilterDialog, dialog, message, wParam, lParam);
 }
