@@ -129,6 +129,12 @@ HBRUSH BackgroundBrush(HBRUSH classBrush);  // resolves COLOR_* + 1
 LRESULT Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 bool FilterMatches(HWND filter, HWND target);
 void PurgeMessages(HWND hwnd);
+// One turn of a loop the layer runs itself (the menu loop, dragging a
+// frame): a message taken, nothing yet and the wait for it over, or the
+// end (nothing can arrive any more, or WM_QUIT, which is posted again for
+// the program's own loop).
+enum class LoopTurn { Message, Waited, End };
+LoopTurn NextLoopMessage(MSG* msg);
 void MarkWindowAlive(HWND hwnd, bool alive);  // for the thread-safe post
 // The name RegisterWindowMessage gave the number; empty for another.
 std::string RegisteredMessageName(UINT message);

@@ -427,14 +427,9 @@ void RunLoop(MenuTracker& t) {
   while (!t.done) {
     if (!Find(t.owner)) break;
     MSG m;
-    if (!PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
-      if (!WaitForInputOrGiveUp()) break;
-      continue;
-    }
-    if (m.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(m.wParam));
-      break;
-    }
+    const LoopTurn turn = NextLoopMessage(&m);
+    if (turn == LoopTurn::End) break;
+    if (turn == LoopTurn::Waited) continue;
     if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) {
       switch (m.message) {
         case WM_MOUSEMOVE: Hover(t, m.pt, (m.wParam & (MK_LBUTTON | MK_RBUTTON)) != 0); break;
