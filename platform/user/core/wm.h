@@ -1,6 +1,7 @@
-// The window manager's shared state: classes, the window tree (one z-ordered
-// tree under the desktop), and the helpers every part of the layer uses.
-// Internal to w16user.
+// The window and its class, the window tree (one z-ordered tree under the
+// desktop), and the helpers every room of the window manager uses; the
+// other rooms' own headers sit beside them (input/input.h, ...). The state
+// behind these is gathered in wm_state.h. Internal to w16user.
 #pragma once
 
 #include <sys/socket.h>
@@ -138,6 +139,8 @@ LoopTurn NextLoopMessage(MSG* msg);
 void MarkWindowAlive(HWND hwnd, bool alive);  // for the thread-safe post
 // The name RegisterWindowMessage gave the number; empty for another.
 std::string RegisteredMessageName(UINT message);
+// Drops the posted messages, the quit request and the registered messages,
+// under the queue's lock.
 void ResetQueue();
 
 // ---- Time and timers -------------------------------------------------------------
