@@ -91,7 +91,7 @@ struct DiscTable {
   int firstAudio = 0, lastAudio = 0;
   LONG Start(int track) const { return REDBOOK2SECTOR(table[track].start); }
   LONG LeadOut() const { return REDBOOK2SECTOR(table[info.lastTrack + 1].start); }
-  bool Audio(int track) const { return !(table[track].control & 0x40); }
+  bool Audio(int track) const { return !(table[track].control & platform::mscdex::request::kDataTrack); }
   // AccurateRip leaves out the edges of the disc's first and last audio
   // tracks.
   Job TrackJob(int t, std::string out) const {

@@ -117,6 +117,14 @@ constexpr size_t kTrackStartAt = 2;    // dword, Red Book
 constexpr size_t kTrackControlAt = 6;  // byte: control and ADR nibbles
 constexpr size_t kTrackInfoBytes = 7;
 
+// The track control byte: the Q channel's control nibble in the high half,
+// its ADR (1: positions) in the low half.
+constexpr BYTE kFourChannels = 0x80;
+constexpr BYTE kDataTrack = 0x40;
+constexpr BYTE kCopyPermitted = 0x20;
+constexpr BYTE kPreEmphasis = 0x10;
+constexpr BYTE kAdrPosition = 0x01;
+
 }  // namespace request
 }  // namespace platform::mscdex
 
