@@ -27,7 +27,8 @@
 #   smoke_keys WINDOW KEY...    keys to the window, focused first
 #   smoke_line LOG PATTERN [N]  prints the N-th line (1) of LOG matching the
 #                               pattern once it is there; 1 after 10 s
-#   smoke_ended PID WHAT        waits (10 s) for the process to end; returns
+#   smoke_ended PID WHAT [SECONDS]
+#                               waits (10 s) for the process to end; returns
 #                               its exit status
 #   smoke_ends_well PID WHAT    the same, failing unless the status is 0
 #   smoke_shot FILE             a screenshot of the whole screen
@@ -128,7 +129,7 @@ smoke_line() {
 
 smoke_ended() {
   local pid=$1 i
-  for _ in $(seq 100); do
+  for _ in $(seq "$((${3:-10} * 10))"); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
