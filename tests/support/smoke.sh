@@ -16,8 +16,18 @@
 #                               an X server of our own on a free display
 #                               (Xvfb tells its number); exports DISPLAY,
 #                               sets smoke_xvfb; its log is $work/xvfb.log
-#   smoke_window_of PID [WHAT]  sets `window`: the process's first visible
-#                               window (20 s)
+#   smoke_layer_root FOLDER WIDTHxHEIGHT [SOUND DEVICE]
+#                               makes FOLDER a layer root whose PLATFORM.INI
+#                               asks for the host window of that size, one
+#                               host pixel a screen pixel (and the device)
+#   smoke_screenshots FOLDER PREFIX
+#                               `shot NAME` then writes FOLDER/PREFIX-NAME.png
+#                               (without FOLDER it writes nothing)
+#   smoke_program PID [WHO]     the program under test: tracked, and its
+#                               first visible window (20 s) is `window`;
+#                               `keys KEY...`, `alive` and `title_is PATTERN`
+#                               (the host window's title is the caption of
+#                               the active window) then act on it
 #   smoke_window_named NAME [WHAT]
 #                               sets `window`: the first one titled NAME
 #   smoke_geometry WINDOW       sets X Y WIDTH HEIGHT of a window
@@ -87,10 +97,39 @@ smoke_start_xvfb() {
   export DISPLAY=":$number"
 }
 
-smoke_window_of() {
-  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -1)
-  [ -n "$window" ] || fail "no ${2:+$2 }window appeared"
+smoke_layer_root() {
+  mkdir -p "$1"
+  {
+    [ -n "${3:-}" ] && printf '[audio]\ndevice=%s\n' "$3"
+    printf '[display]\nbackend=sdl\nwidth=%s\nheight=%s\nscale=1\n' "${2%x*}" "${2#*x}"
+  } > "$1/PLATFORM.INI"
 }
+
+smoke_shots=
+smoke_shots_prefix=
+smoke_screenshots() {
+  smoke_shots=$1
+  smoke_shots_prefix=$2
+  [ -n "$smoke_shots" ] && mkdir -p "$smoke_shots"
+  return 0
+}
+shot() {
+  [ -n "$smoke_shots" ] || return 0
+  smoke_shot "$smoke_shots/$smoke_shots_prefix-$1.png" || fail "screenshot $1"
+}
+
+smoke_pid=
+smoke_who=
+smoke_program() {
+  smoke_pid=$1
+  smoke_who=${2:-the program}
+  smoke_track "$smoke_pid"
+  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$smoke_pid" 2>/dev/null | head -1)
+  [ -n "$window" ] || fail "no window of $smoke_who appeared"
+}
+keys() { smoke_keys "$window" "$@"; }
+alive() { kill -0 "$smoke_pid" 2>/dev/null || fail "$smoke_who ended early"; }
+title_is() { smoke_title_is "$window" "$smoke_pid" "$1" "$smoke_who"; }
 
 smoke_window_named() {
   window=""

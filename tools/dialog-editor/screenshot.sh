@@ -9,8 +9,7 @@ source=$2
 picture=$3
 . "$source/tests/support/smoke.sh"
 smoke_begin
-mkdir -p "$work/root"
-printf '[display]\nbackend=sdl\nwidth=800\nheight=600\nscale=1\n' > "$work/root/PLATFORM.INI"
+smoke_layer_root "$work/root" 800x600
 smoke_start_xvfb 800x600x24
 log="$work/editor.log"
 wait_for() { smoke_line "$log" "$1" >/dev/null || fail "the editor did not say \"$1\""; }
@@ -19,7 +18,7 @@ app=$!
 smoke_track "$app"
 wait_for "^dialog AboutDlg"
 # The host window is titled after the active window: found by process.
-smoke_window_of "$app" "editor"
+smoke_program "$app" "the editor"
 smoke_geometry "$window"
 # PassFilterDlg is the third entry of the dialog list, under the toolbox
 # (whose first entry the editor places 15 pixels below the client top).

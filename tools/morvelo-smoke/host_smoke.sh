@@ -46,14 +46,12 @@ start_program() {
   rm -f "$settings"
   (cd "$run" && MORVELO_ROOT="$root" exec "$bin/morvelo") >"$work/program.log" 2>&1 &
   program=$!
-  smoke_track "$program"
-  smoke_window_of "$program"
+  smoke_program "$program"
 }
-title_is() { smoke_title_is "$window" "$program" "$1"; }
 past_splash() {
   title_is '^About Morvelo$'
   sleep 0.5
-  smoke_keys "$window" Return
+  keys Return
   title_is '^Morvelo for Windows'
 }
 # The program's exit status, waiting up to five seconds for it to end.
@@ -115,8 +113,7 @@ if [ -x "$bin/morvelo-dlgedit" ]; then
   start_xvfb
   (cd "$run" && MORVELO_ROOT="$root" exec "$bin/morvelo-dlgedit") >"$work/dlgedit.log" 2>&1 &
   program=$!
-  smoke_track "$program"
-  smoke_window_of "$program" "dialog editor"
+  smoke_program "$program" "the dialog editor"
   sleep 0.5
   kill "$smoke_xvfb"
   ended_with "the display gone under the dialog editor"

@@ -12,26 +12,16 @@
 set -uo pipefail
 
 bin=$(cd "${1:?usage: morvelo_smoke.sh BIN_FOLDER [SCREENSHOT_FOLDER]}" && pwd)
-shots=${2:-}
 . "$(dirname "${BASH_SOURCE[0]}")/../../tests/support/smoke.sh"
 smoke_need Xvfb xdotool import
 [ -x "$bin/morvelo" ] || { echo "no program $bin/morvelo"; exit 1; }
-[ -n "$shots" ] && mkdir -p "$shots"
+smoke_screenshots "${2:-}" morvelo
 smoke_begin
 
 # A fresh layer root: the null sound device and the host window, one screen
 # pixel a host pixel.
 root="$work/root"
-mkdir -p "$root"
-cat > "$root/PLATFORM.INI" <<INI
-[audio]
-device=null
-[display]
-backend=sdl
-width=1024
-height=768
-scale=1
-INI
+smoke_layer_root "$root" 1024x768 null
 # The settings a user left: time expansion to 200 %.
 mkdir -p "$root/drive_c/WINDOWS"
 printf '[TimeExpandSettings]\r\nRatio=200\r\nQuality=4\r\n' > "$root/drive_c/WINDOWS/MORVELO.INI"
@@ -46,19 +36,10 @@ mkdir -p "$run"
 cp "$bin/DEFAULT.WAV" "$run/"
 (cd "$run" && MORVELO_ROOT="$root" exec "$bin/morvelo") >"$work/program.log" 2>&1 &
 program_pid=$!
-smoke_track "$program_pid"
-smoke_window_of "$program_pid"
+smoke_program "$program_pid"
 
-shot() {
-  [ -n "$shots" ] || return 0
-  smoke_shot "$shots/morvelo-$1.png" || fail "screenshot $1"
-}
-keys() { smoke_keys "$window" "$@"; }
 # Mouse to pixel (x, y) of the host window (one screen pixel a host pixel).
 point() { xdotool mousemove --window "$window" "$1" "$2"; }
-alive() { kill -0 "$program_pid" 2>/dev/null || fail "the program ended early"; }
-# The host window's title is the caption of the active window.
-title_is() { smoke_title_is "$window" "$program_pid" "$1"; }
 
 # The splash: three seconds of waiting, then the feet walk in.
 title_is '^About Morvelo$'

@@ -13,11 +13,10 @@
 set -uo pipefail
 
 bin=$(cd "${1:?usage: slowed_import_smoke.sh BIN_FOLDER [SCREENSHOT_FOLDER]}" && pwd)
-shots=${2:-}
 . "$(dirname "${BASH_SOURCE[0]}")/../../tests/support/smoke.sh"
 smoke_need Xvfb xdotool import pulseaudio parec pactl ffmpeg python3
 [ -x "$bin/morvelo" ] || { echo "no program $bin/morvelo"; exit 1; }
-[ -n "$shots" ] && mkdir -p "$shots"
+smoke_screenshots "${2:-}" morvelo
 smoke_begin
 
 # A PulseAudio server of our own: its own runtime folder, socket and home,
@@ -71,16 +70,8 @@ between() { python3 -c "import sys; a, l, h = map(float, sys.argv[1:]); sys.exit
 # A fresh layer root with SDL sound and the host window; the settings: 200 %
 # and the first quality mode.
 root="$work/root"
+smoke_layer_root "$root" 1024x768 sdl
 mkdir -p "$root/drive_c/WINDOWS"
-cat > "$root/PLATFORM.INI" <<INI
-[audio]
-device=sdl
-[display]
-backend=sdl
-width=1024
-height=768
-scale=1
-INI
 printf '[TimeExpandSettings]\r\nRatio=200\r\nQuality=0\r\n[Playback]\r\nSpeed=200\r\n' \
   > "$root/drive_c/WINDOWS/MORVELO.INI"
 
@@ -94,16 +85,7 @@ ffmpeg -loglevel error -f lavfi -i "sine=frequency=440:duration=2" -f lavfi -i "
   -filter_complex amerge=inputs=2 -ar 44100 -ac 2 "$run/chord.mp3" || fail "ffmpeg made no MP3"
 (cd "$run" && SDL_AUDIODRIVER=pulseaudio MORVELO_ROOT="$root" exec "$bin/morvelo") >"$work/program.log" 2>&1 &
 program_pid=$!
-smoke_track "$program_pid"
-smoke_window_of "$program_pid"
-
-shot() {
-  [ -n "$shots" ] || return 0
-  smoke_shot "$shots/morvelo-$1.png" || fail "screenshot $1"
-}
-keys() { smoke_keys "$window" "$@"; }
-alive() { kill -0 "$program_pid" 2>/dev/null || fail "the program ended early"; }
-title_is() { smoke_title_is "$window" "$program_pid" "$1"; }
+smoke_program "$program_pid"
 
 title_is '^About Morvelo$'
 keys Return

@@ -8,14 +8,7 @@ program=$1
 . "$(dirname "${BASH_SOURCE[0]}")/../../tests/support/smoke.sh"
 smoke_need Xvfb xdotool import convert
 smoke_begin "$2"
-mkdir -p "$work/root"
-cat > "$work/root/PLATFORM.INI" <<'INI'
-[display]
-backend=sdl
-width=640
-height=480
-scale=1
-INI
+smoke_layer_root "$work/root" 640x480
 smoke_start_xvfb 800x600x24
 
 MORVELO_ROOT="$work/root" "$program" >"$work/program.log" 2>&1 &

@@ -12,14 +12,8 @@ program=$1
 . "$(dirname "${BASH_SOURCE[0]}")/../../tests/support/smoke.sh"
 smoke_need Xvfb xdotool import convert
 smoke_begin "$2"
+smoke_layer_root "$work/root" 640x480
 mkdir -p "$work/root/drive_c/WAVES"
-cat > "$work/root/PLATFORM.INI" <<'INI'
-[display]
-backend=sdl
-width=640
-height=480
-scale=1
-INI
 : > "$work/root/drive_c/WAVES/song.wav"
 smoke_start_xvfb 800x600x24
 

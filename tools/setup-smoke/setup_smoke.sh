@@ -12,24 +12,14 @@
 set -uo pipefail
 
 dist=$(cd "${1:?usage: setup_smoke.sh DIST_FOLDER [SCREENSHOT_FOLDER]}" && pwd)
-shots=${2:-}
 . "$(dirname "${BASH_SOURCE[0]}")/../../tests/support/smoke.sh"
 smoke_need Xvfb xdotool import python3
 [ -x "$dist/SETUP.EXE" ] || { echo "no installer $dist/SETUP.EXE"; exit 1; }
-[ -n "$shots" ] && mkdir -p "$shots"
+smoke_screenshots "${2:-}" setup
 smoke_begin
 
 root="$work/root"
-mkdir -p "$root"
-cat > "$root/PLATFORM.INI" <<INI
-[audio]
-device=null
-[display]
-backend=sdl
-width=1024
-height=768
-scale=1
-INI
+smoke_layer_root "$root" 1024x768 null
 export MORVELO_ROOT="$root" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
 
 smoke_start_xvfb
@@ -37,15 +27,7 @@ smoke_start_xvfb
 # The installer starts from the distribution folder, as from its disk.
 (cd "$dist" && exec ./SETUP.EXE) >"$work/setup.log" 2>&1 &
 setup_pid=$!
-smoke_track "$setup_pid"
-smoke_window_of "$setup_pid" "installer"
-
-shot() {
-  [ -n "$shots" ] || return 0
-  smoke_shot "$shots/setup-$1.png" || fail "screenshot $1"
-}
-keys() { smoke_keys "$window" "$@"; }
-title_is() { smoke_title_is "$window" "$setup_pid" "$1" "the installer"; }
+smoke_program "$setup_pid" "the installer"
 
 title_is '^About Setup$'
 sleep 1
@@ -69,7 +51,7 @@ for _ in $(seq 100); do
   [[ $title =~ ^Installation$ || $title =~ ^Installation\ info$ ]] && break
   sleep 0.05
 done
-[ -n "$shots" ] && [[ $title =~ ^Installation$ ]] && shot progress
+[ -n "$smoke_shots" ] && [[ $title =~ ^Installation$ ]] && shot progress
 title_is '^Installation info$'
 keys Return
 # The help file opens at its introduction; closing it ends the installer.
@@ -133,13 +115,11 @@ argv=("${argv[@]:1}")
 [ "$folder" = "$dest" ] || fail "the entry starts in $folder"
 (cd "$folder" && unset MORVELO_ROOT && exec "${argv[@]}") >"$work/morvelo.log" 2>&1 &
 morvelo_pid=$!
-smoke_track "$morvelo_pid"
-smoke_window_of "$morvelo_pid" "installed Morvelo"
+smoke_program "$morvelo_pid" "the installed Morvelo"
 # Its splash, then its main window; File - Exit ends it.
-morvelo_title() { smoke_title_is "$window" "$morvelo_pid" "$1" "the installed Morvelo"; }
-morvelo_title '^About Morvelo$'
+title_is '^About Morvelo$'
 keys Return
-morvelo_title '^Morvelo for Windows'
+title_is '^Morvelo for Windows'
 sleep 0.5
 shot installed-morvelo
 keys alt+f x

@@ -17,14 +17,7 @@ work=$5
 . "$(dirname "${BASH_SOURCE[0]}")/../../support/smoke.sh"
 smoke_need Xvfb xdotool import
 smoke_begin "$work"
-mkdir -p "$work/root"
-cat > "$work/root/PLATFORM.INI" <<'INI'
-[display]
-backend=sdl
-width=800
-height=600
-scale=1
-INI
+smoke_layer_root "$work/root" 800x600
 script="$work/new.rc"
 printf '// A script the smoke test fills.\n' > "$script"
 smoke_start_xvfb 800x600x24
