@@ -29,8 +29,10 @@
 #                               (the host window's title is the caption of
 #                               the active window) then act on it
 #   smoke_window_named NAME [WHAT]
-#                               sets `window`: the first one titled NAME
-#   smoke_geometry WINDOW       sets X Y WIDTH HEIGHT of a window
+#                               sets `window`: the first one titled NAME,
+#                               and its place and size as smoke_origin does
+#   smoke_origin WINDOW         sets ox oy (where the window is on the
+#                               screen) and WIDTH HEIGHT (its size)
 #   smoke_title_is WINDOW PID PATTERN [WHO]
 #                               waits for the window's title to match the
 #                               pattern while the process runs
@@ -41,6 +43,9 @@
 #                               waits (10 s) for the process to end; returns
 #                               its exit status
 #   smoke_ends_well PID WHAT    the same, failing unless the status is 0
+#   smoke_exit_from_menu PID WHAT
+#                               File > Exit from the keyboard; the program
+#                               must end with status 0
 #   smoke_shot FILE             a screenshot of the whole screen
 #   smoke_pixel PNG X Y         the colour of a pixel as rrggbb
 #   smoke_expect_pixel NAME X Y COLOUR WHAT
@@ -135,13 +140,21 @@ smoke_window_named() {
   window=""
   for _ in $(seq 200); do
     window=$(xdotool search --name "$1" 2>/dev/null | head -1)
-    [ -n "$window" ] && return 0
+    if [ -n "$window" ]; then
+      smoke_origin "$window"
+      echo "host window at $ox,$oy size ${WIDTH}x$HEIGHT"
+      return 0
+    fi
     sleep 0.1
   done
   fail "${2:-the window \"$1\"} did not appear"
 }
 
-smoke_geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
+smoke_origin() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  ox=$X
+  oy=$Y
+}
 
 smoke_title_is() {
   local window=$1 pid=$2 pattern=$3 who=${4:-the program} title=
@@ -182,6 +195,13 @@ smoke_ends_well() {
   smoke_ended "$1" "$2"
   local status=$?
   [ "$status" = 0 ] || fail "$2 ended with $status"
+}
+
+smoke_exit_from_menu() {
+  xdotool key alt+f
+  sleep 0.3
+  xdotool key x
+  smoke_ends_well "$@"
 }
 
 smoke_shot() { import -window root "$1" 2>/dev/null; }

@@ -19,16 +19,16 @@ smoke_track "$app"
 wait_for "^dialog AboutDlg"
 # The host window is titled after the active window: found by process.
 smoke_program "$app" "the editor"
-smoke_geometry "$window"
+smoke_origin "$window"
 # PassFilterDlg is the third entry of the dialog list, under the toolbox
 # (whose first entry the editor places 15 pixels below the client top).
 read -r _ _ tx ty _ <<<"$(grep '^tool 0 ' "$log")"
 tools=$(grep -c '^tool ' "$log")
-xdotool mousemove $((X + tx)) $((Y + ty - 15 + tools * 30 + 8 + 2 * 16 + 8)) click 1
+xdotool mousemove $((ox + tx)) $((oy + ty - 15 + tools * 30 + 8 + 2 * 16 + 8)) click 1
 wait_for "^dialog PassFilterDlg"
 read -r _ _ _ cx cy _ <<<"$(grep '^dialog PassFilterDlg' "$log")"
 # The title: selected, then its style dialog.
-xdotool mousemove $((X + cx + 150)) $((Y + cy + 14))
+xdotool mousemove $((ox + cx + 150)) $((oy + cy + 14))
 sleep 0.3
 xdotool click --repeat 2 --delay 80 1
 wait_for "^up .* VelText"

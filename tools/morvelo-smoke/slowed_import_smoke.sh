@@ -46,9 +46,11 @@ record() {
   for _ in $(seq 50); do [ -s "$work/$1.raw" ] && break; sleep 0.1; done
   sleep 0.2
 }
+# Stops the recording NAME and sets heard and after as `sounding` tells.
 stop_recording() {
   kill "$recorder_pid" 2>/dev/null
   smoke_ended "$recorder_pid" "the recording" 2>/dev/null
+  read -r heard after <<<"$(sounding "$1")"
 }
 # Seconds from the first to the last sample that is not silence in a
 # recording (or in a WAVE file's data, skipping its 44-byte header), and the
@@ -112,9 +114,8 @@ keys space
 sleep 1
 shot playing-slowed
 python3 -c "import time, sys; time.sleep(2 * float(sys.argv[1]) + 1.5)" "$length"
-stop_recording
+stop_recording slowed
 alive
-read -r heard after <<<"$(sounding slowed)"
 echo "the demo sound sounds for ${original} s; heard ${heard} s at 200 %"
 between "$heard" "$(python3 -c "import sys; print(2 * float(sys.argv[1]) - 0.4)" "$original")" \
   "$(python3 -c "import sys; print(2 * float(sys.argv[1]) + 0.3)" "$original")" ||
@@ -126,8 +127,7 @@ keys space
 sleep 1.2
 keys Escape
 sleep 1.5
-stop_recording
-read -r heard after <<<"$(sounding stopped)"
+stop_recording stopped
 echo "stopped after ${heard} s of sound, then ${after} s of silence"
 between "$heard" 0.5 1.8 || fail "${heard} s of sound before Esc stopped it"
 between "$after" 1.2 5 || fail "only ${after} s of silence after Esc"
@@ -151,8 +151,7 @@ keys ctrl+Up ctrl+Up ctrl+Up
 record imported
 keys space
 sleep 3
-stop_recording
-read -r heard after <<<"$(sounding imported)"
+stop_recording imported
 echo "the imported MP3 played ${heard} s"
 between "$heard" 1.7 2.3 || fail "the imported two seconds played ${heard} s"
 

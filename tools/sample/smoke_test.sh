@@ -15,9 +15,6 @@ MORVELO_ROOT="$work/root" "$program" >"$work/program.log" 2>&1 &
 app=$!
 smoke_track "$app"
 smoke_window_named "Morvelo sample" "the sample's window"
-smoke_geometry "$window"
-ox=$X; oy=$Y
-echo "host window at $ox,$oy size ${WIDTH}x$HEIGHT"
 
 # The main window starts maximized: the caption is the top 20 rows, the
 # menu bar the next 19, then the client area; the canvas sits 8 pixels in
@@ -60,8 +57,5 @@ second=$?
 [ "$second" = 0 ] || fail "the second copy ended with $second"
 [ "$(xdotool search --name "Morvelo sample" | wc -l)" = 1 ] || fail "the second copy left a window"
 # Exit from the menu ends the program with code 0.
-xdotool key alt+f
-sleep 0.3
-xdotool key x
-smoke_ends_well "$app" "the program"
+smoke_exit_from_menu "$app" "the program"
 echo "passed; screenshots in $work"

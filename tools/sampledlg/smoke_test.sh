@@ -12,9 +12,9 @@ program=$1
 . "$(dirname "${BASH_SOURCE[0]}")/../../tests/support/smoke.sh"
 smoke_need Xvfb xdotool import convert
 smoke_begin "$2"
-smoke_layer_root "$work/root" 640x480
 mkdir -p "$work/root/drive_c/WAVES"
 : > "$work/root/drive_c/WAVES/song.wav"
+smoke_layer_root "$work/root" 640x480
 smoke_start_xvfb 800x600x24
 
 log="$work/program.log"
@@ -44,9 +44,6 @@ MORVELO_ROOT="$work/root" "$program" >"$log" 2>&1 &
 app=$!
 smoke_track "$app"
 smoke_window_named "Morvelo dialogs" "the sample's window"
-smoke_geometry "$window"
-ox=$X; oy=$Y
-echo "host window at $ox,$oy size ${WIDTH}x$HEIGHT"
 smoke_expect_pixel start $((ox + 30)) $((oy + 5)) 000080 "the main window's caption is not dark blue"
 
 # The dialog with every control, classic look: white face, active caption.
@@ -100,8 +97,5 @@ xdotool key y
 waitAnswer "box 6"
 
 # Exit from the menu ends the program with code 0.
-xdotool key alt+f
-sleep 0.3
-xdotool key x
-smoke_ends_well "$app" "the program"
+smoke_exit_from_menu "$app" "the program"
 echo "passed; screenshots in $work"

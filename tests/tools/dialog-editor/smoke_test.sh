@@ -49,8 +49,6 @@ app=$!
 smoke_track "$app"
 smoke_window_named "Dialog Editor" "the editor's window"
 waitLine opened 1 >/dev/null || fail "the script was not opened"
-smoke_geometry "$window"
-ox=$X; oy=$Y
 
 # A new dialog; its client area is where the editor says.
 xdotool key ctrl+n
@@ -140,8 +138,5 @@ for class in VelBut VelText VelNumEdit VelDeco button edit static listbox combob
 done
 
 # Exit from the menu: saved, so no question.
-xdotool key alt+f
-sleep 0.3
-xdotool key x
-smoke_ends_well "$app" "the editor"
+smoke_exit_from_menu "$app" "the editor"
 echo "passed; screenshots in $work"
