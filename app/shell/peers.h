@@ -1,6 +1,6 @@
-// The parts of the program the shell calls into: the player bar, the two
-// processing dialogs, the CD copy dialog, and the window layer's dialogs,
-// file dialogs and 3D look.
+// What the main window opens and places: the player bar, the two
+// processing dialogs and the CD copy dialog (all in the shell's library),
+// and the window layer's dialogs, file dialogs and 3D look.
 #pragma once
 
 #include "cdcopy/cdcopy.h"

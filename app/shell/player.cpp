@@ -10,14 +10,13 @@
 #include "processing/slowed_playback.h"
 #include "processing/timeexpand.h"
 #include "settings/settings.h"
+#include "shell/player_timer.h"
 #include "shell/shell.h"
 #include "velkat10/velkat10.h"
 #include "wave/current_wave.h"
 #include "wave/playback.h"
 
 PlayerState player = {0, 0, 2000, 0, 0};
-
-void PlayerTimer(HWND window);
 
 namespace {
 
@@ -29,17 +28,28 @@ struct ChildSpec {
   DWORD style;
 };
 
+// The children stand in a row 2 pixels in from the bar's edges, each
+// kChildWidth wide and kChildGap from the next. The buttons and the time
+// display fill the row's height; the pause field, a line of text, is
+// centred in it.
+constexpr int kChildLeft = 2, kChildTop = 2, kChildHeight = 32, kChildWidth = 48, kChildGap = 4;
+constexpr int kFieldHeight = 24, kFieldTop = kChildTop + (kChildHeight - kFieldHeight) / 2;
+constexpr int ColumnX(int column) { return kChildLeft + column * (kChildWidth + kChildGap); }
+
 constexpr ChildSpec kChildren[] = {
-    {IDC_PLAYER_PLAY, "VelBut", "Play", 2, 2, 48, 32, BUTTEXT_OUTPRESS | BUT_NORMALBOX},
-    {IDC_PLAYER_STOP, "VelBut", "Stop", 54, 2, 48, 32, BUTTEXT_IMPRESS | BUT_NORMALBOX},
-    {IDC_PLAYER_CYCLE, "VelBut", "Cycle", 106, 2, 48, 32, BUTTEXT_FLAT | BUT_NORMALBOX},
-    {IDC_PLAYER_TIME, "VelText", "-", 158, 2, 48, 32, 0x8b05},
-    {IDC_PLAYER_PAUSE, "edit", "4000", 210, 6, 48, 24, WS_BORDER},
+    {IDC_PLAYER_PLAY, "VelBut", "Play", ColumnX(0), kChildTop, kChildWidth, kChildHeight,
+     BUTTEXT_OUTPRESS | BUT_NORMALBOX},
+    {IDC_PLAYER_STOP, "VelBut", "Stop", ColumnX(1), kChildTop, kChildWidth, kChildHeight,
+     BUTTEXT_IMPRESS | BUT_NORMALBOX},
+    {IDC_PLAYER_CYCLE, "VelBut", "Cycle", ColumnX(2), kChildTop, kChildWidth, kChildHeight,
+     BUTTEXT_FLAT | BUT_NORMALBOX},
+    {IDC_PLAYER_TIME, "VelText", "-", ColumnX(3), kChildTop, kChildWidth, kChildHeight, 0x8b05},
+    {IDC_PLAYER_PAUSE, "edit", "4000", ColumnX(4), kFieldTop, kChildWidth, kFieldHeight, WS_BORDER},
 };
 
-// The time display is wider while a speed is shown beside the time; the
-// pause field moves along.
-constexpr int kTimeX = 158, kTimeWidth = 48, kTimeWithSpeedWidth = 104;
+// The time display is wider while a speed is shown beside the time, room
+// for a text such as "12.3 x1.25"; the pause field moves along.
+constexpr int kTimeX = ColumnX(3), kTimeWidth = kChildWidth, kTimeWithSpeedWidth = 104;
 char shownTime[32] = "-";
 
 void PlaceTimeDisplay(HWND window) {
@@ -49,8 +59,8 @@ void PlaceTimeDisplay(HWND window) {
   RECT now{};
   if (time) GetClientRect(time, &now);
   if (now.right == width) return;
-  if (time) MoveWindow(time, kTimeX, 2, width, 32, TRUE);
-  if (pause) MoveWindow(pause, kTimeX + width + 4, 6, 48, 24, TRUE);
+  if (time) MoveWindow(time, kTimeX, kChildTop, width, kChildHeight, TRUE);
+  if (pause) MoveWindow(pause, kTimeX + width + kChildGap, kFieldTop, kChildWidth, kFieldHeight, TRUE);
   InvalidateRect(window, nullptr, TRUE);
 }
 
@@ -175,6 +185,8 @@ void PlacePlayerBar(HWND window) {
     const HINSTANCE instance = static_cast<HINSTANCE>(GetWindowWord(window, GWW_HINSTANCE));
     playerBar = CreateWindow(kPlayerClass, "Player", WS_CHILD, 0, 0, 0, 0, window, 0, instance, nullptr);
   }
+  // Along the bottom edge until the main window's first layout (WM_SIZE)
+  // puts the bar across its top.
   RECT client;
   GetClientRect(window, &client);
   MoveWindow(playerBar, 0, client.bottom - PLAYER_BAR_HEIGHT, client.right, PLAYER_BAR_HEIGHT, TRUE);

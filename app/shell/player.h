@@ -8,6 +8,7 @@
 #include "platform/user.h"
 
 constexpr const char* kPlayerClass = "MorveloPlayer";
+// The 32-pixel buttons with 2 pixels above and below.
 constexpr int PLAYER_BAR_HEIGHT = 36;
 
 // Control identifiers of the bar's children; the Stop command is also what
@@ -34,7 +35,7 @@ extern PlayerState player;
 WORD RegisterPlayerClass(HINSTANCE instance);
 // Creates the bar the first time, then places it along the main window's
 // client area and shows it.
-void PlacePlayerBar(HWND mainWindow);
+void PlacePlayerBar(HWND window);
 // Sent to the bar's parent (the main window) with the text for the status
 // bar's line in lParam (a constant string; 0 clears the line).
 constexpr UINT PM_STATUSLINE = WM_USER + 0x0120;

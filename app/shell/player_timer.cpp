@@ -1,6 +1,8 @@
 // The bar's 50-ms timer: the playing time and the play cursor while a
 // playback runs; in Cycle mode, between two plays, the pause read from its
 // field, counted down, and the restart when it has passed.
+#include "shell/player_timer.h"
+
 #include "platform/mmsystem.h"
 #include "platform/user.h"
 #include "processing/slowed_playback.h"

@@ -7,7 +7,6 @@
 #include "platform/kernel.h"
 
 namespace platform::user {
-
 namespace {
 
 // The atoms given out stay given out for the life of the process; the

@@ -1,7 +1,10 @@
-// DefWindowProc: what a window does with a message its procedure passes on.
+// DefWindowProc: what a window does with a message its procedure passes on,
+// answered by groups of messages: the non-client parts, the text, painting,
+// the menu keys, the mouse, closing and activation.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "core/wm.h"
 #include "core/wm_state.h"
@@ -60,16 +63,12 @@ LRESULT EraseBackground(HWND hwnd, HDC dc) {
   return 1;
 }
 
-}  // namespace
+// Each group answers the messages it knows and leaves the others (nullopt).
 
-}  // namespace platform::user
-
-using namespace platform;
-using namespace platform::user;
-
-LRESULT WINAPI DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  Window* w = Find(window);
-  if (!w) return 0;
+// The parts the layer owns: creation, layout, hit test, painting, the
+// mouse on them and the system commands.
+std::optional<LRESULT> NonClientDefault(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
+  const HWND window = w->hwnd;
   switch (message) {
     case WM_NCCREATE: {
       auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
@@ -84,13 +83,24 @@ LRESULT WINAPI DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       if (IsMinimized(w) && !(w->style & WS_CHILD)) PaintIcon(w);
       else PaintNonClient(w);
       return TRUE;
+    case WM_NCLBUTTONDOWN: NcButtonDown(window, static_cast<int16_t>(wParam), MAKEPOINT(lParam)); return 0;
+    case WM_NCLBUTTONDBLCLK: NcDoubleClick(window, static_cast<int16_t>(wParam), MAKEPOINT(lParam)); return 0;
+    case WM_SYSCOMMAND: return SysCommand(window, wParam, lParam);
+    default: return std::nullopt;
+  }
+}
+
+// The window text; a top-level window shows it in its caption (and the
+// host window's title while it is active).
+std::optional<LRESULT> TextDefault(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
     case WM_SETTEXT: {
       const char* text = reinterpret_cast<const char*>(lParam);
       w->text = text ? text : "";
       if (IsTopLevel(w)) {
         if (IsMinimized(w)) PaintIcon(w);
         else PaintNonClient(w);
-        if (ActiveWindow() == window) Host().SetTitle(w->text);
+        if (ActiveWindow() == w->hwnd) Host().SetTitle(w->text);
       }
       return TRUE;
     }
@@ -101,30 +111,36 @@ LRESULT WINAPI DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       return lstrlen(out);
     }
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
+    default: return std::nullopt;
+  }
+}
+
+// Painting the client area: validate, erase with the class brush, the
+// window colours for controls.
+std::optional<LRESULT> PaintDefault(Window* w, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
-      BeginPaint(window, &ps);
-      EndPaint(window, &ps);
+      BeginPaint(w->hwnd, &ps);
+      EndPaint(w->hwnd, &ps);
       return 0;
     }
-    case WM_ERASEBKGND: return EraseBackground(window, wParam);
+    case WM_ERASEBKGND: return EraseBackground(w->hwnd, wParam);
     case WM_ICONERASEBKGND: return 0;
-    case WM_CLOSE: DestroyWindow(window); return 0;
-    case WM_QUERYOPEN:
-    case WM_QUERYENDSESSION: return TRUE;
-    case WM_SETCURSOR: return SetCursorDefault(window, wParam, lParam);
-    case WM_MOUSEACTIVATE:
-      if (w->style & WS_CHILD) {
-        const LRESULT r = SendMessage(w->parent, WM_MOUSEACTIVATE, wParam, lParam);
-        if (r) return r;
-      }
-      return MA_ACTIVATE;
-    case WM_ACTIVATE:
-      if (wParam != WA_INACTIVE && !HIWORD(static_cast<uintptr_t>(lParam)) && !IsMinimized(w)) SetFocus(window);
-      return 0;
-    case WM_NCLBUTTONDOWN: NcButtonDown(window, static_cast<int16_t>(wParam), MAKEPOINT(lParam)); return 0;
-    case WM_NCLBUTTONDBLCLK: NcDoubleClick(window, static_cast<int16_t>(wParam), MAKEPOINT(lParam)); return 0;
-    case WM_SYSCOMMAND: return SysCommand(window, wParam, lParam);
+    case WM_CTLCOLOR: {
+      const HDC dc = wParam;
+      SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      return GetSysColorBrush(COLOR_WINDOW);
+    }
+    default: return std::nullopt;
+  }
+}
+
+// The keys of the menu bar: Alt or F10 pressed and released alone opens
+// it, Alt with a letter opens the item of that mnemonic, Alt+F4 closes.
+std::optional<LRESULT> MenuKeysDefault(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
     case WM_SYSKEYDOWN:
       if (wParam == VK_MENU || wParam == VK_F10) {
         Wm().altAlone = true;
@@ -159,6 +175,22 @@ LRESULT WINAPI DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       }
       return 0;
     }
+    default: return std::nullopt;
+  }
+}
+
+// The mouse in the client area: the cursor, activation by a click, the
+// wheel, and the capture given up when a mode is cancelled.
+std::optional<LRESULT> MouseDefault(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
+  const HWND window = w->hwnd;
+  switch (message) {
+    case WM_SETCURSOR: return SetCursorDefault(window, wParam, lParam);
+    case WM_MOUSEACTIVATE:
+      if (w->style & WS_CHILD) {
+        const LRESULT r = SendMessage(w->parent, WM_MOUSEACTIVATE, wParam, lParam);
+        if (r) return r;
+      }
+      return MA_ACTIVATE;
     case WM_MOUSEWHEEL: {
       // A window with a vertical scroll bar scrolls three lines a notch; any
       // other passes the wheel to its parent.
@@ -172,17 +204,44 @@ LRESULT WINAPI DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       }
       return 0;
     }
-    case WM_SHOWWINDOW: return 0;
-    case WM_GETMINMAXINFO: return 0;
-    case WM_CTLCOLOR: {
-      const HDC dc = wParam;
-      SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-      return GetSysColorBrush(COLOR_WINDOW);
-    }
     case WM_CANCELMODE:
       if (GetCapture() == window) ReleaseCapture();
       return 0;
-    default: return 0;
+    default: return std::nullopt;
   }
+}
+
+// Closing, the questions the session and the restore ask, and the focus
+// an activated window takes.
+std::optional<LRESULT> LifeDefault(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CLOSE: DestroyWindow(w->hwnd); return 0;
+    case WM_QUERYOPEN:
+    case WM_QUERYENDSESSION: return TRUE;
+    case WM_ACTIVATE:
+      if (wParam != WA_INACTIVE && !HIWORD(static_cast<uintptr_t>(lParam)) && !IsMinimized(w)) SetFocus(w->hwnd);
+      return 0;
+    case WM_SHOWWINDOW: return 0;
+    case WM_GETMINMAXINFO: return 0;
+    default: return std::nullopt;
+  }
+}
+
+using DefaultGroup = std::optional<LRESULT> (*)(Window*, UINT, WPARAM, LPARAM);
+constexpr DefaultGroup kDefaultGroups[] = {NonClientDefault, TextDefault,  PaintDefault,
+                                           MenuKeysDefault,  MouseDefault, LifeDefault};
+
+}  // namespace
+
+}  // namespace platform::user
+
+using namespace platform;
+using namespace platform::user;
+
+LRESULT WINAPI DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Window* w = Find(window);
+  if (!w) return 0;
+  for (DefaultGroup group : kDefaultGroups)
+    if (const std::optional<LRESULT> answer = group(w, message, wParam, lParam)) return *answer;
+  return 0;
 }

@@ -172,6 +172,13 @@ std::string RegisteredMessageName(UINT message) {
   return {};
 }
 
+LoopTurn NextLoopMessage(MSG* msg) {
+  if (!PeekMessage(msg, 0, 0, 0, PM_REMOVE)) return WaitForInputOrGiveUp() ? LoopTurn::Waited : LoopTurn::End;
+  if (msg->message != WM_QUIT) return LoopTurn::Message;
+  PostQuitMessage(static_cast<int>(msg->wParam));
+  return LoopTurn::End;
+}
+
 }  // namespace platform::user
 
 using namespace platform;

@@ -1,6 +1,7 @@
-// The window manager's shared state: classes, the window tree (one z-ordered
-// tree under the desktop), and the helpers every part of the layer uses.
-// Internal to w16user.
+// The window and its class, the window tree (one z-ordered tree under the
+// desktop), and the helpers every room of the window manager uses; the
+// other rooms' own headers sit beside them (input/input.h, ...). The state
+// behind these is gathered in wm_state.h. Internal to w16user.
 #pragma once
 
 #include <sys/socket.h>
@@ -129,9 +130,17 @@ HBRUSH BackgroundBrush(HBRUSH classBrush);  // resolves COLOR_* + 1
 LRESULT Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 bool FilterMatches(HWND filter, HWND target);
 void PurgeMessages(HWND hwnd);
+// One turn of a loop the layer runs itself (the menu loop, dragging a
+// frame): a message taken, nothing yet and the wait for it over, or the
+// end (nothing can arrive any more, or WM_QUIT, which is posted again for
+// the program's own loop).
+enum class LoopTurn { Message, Waited, End };
+LoopTurn NextLoopMessage(MSG* msg);
 void MarkWindowAlive(HWND hwnd, bool alive);  // for the thread-safe post
 // The name RegisterWindowMessage gave the number; empty for another.
 std::string RegisteredMessageName(UINT message);
+// Drops the posted messages, the quit request and the registered messages,
+// under the queue's lock.
 void ResetQueue();
 
 // ---- Time and timers -------------------------------------------------------------

@@ -12,7 +12,6 @@
 #include "nonclient/nonclient.h"
 
 namespace platform::user {
-
 namespace {
 
 // Characters typed with a key-down, found again by TranslateMessage
@@ -175,8 +174,8 @@ void TranslateKey(const InputEvent& e) {
   if (wasDown) bits |= 1L << 30;
   if (!down) bits |= static_cast<LONG>(1UL << 31) | (1L << 30);
   const UINT message = sys ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-  Push(MSG{target, message, static_cast<WPARAM>(e.vk), static_cast<LPARAM>(static_cast<DWORD>(bits)), e.time, Held().mouse},
-       e.held, static_cast<int>(e.vk), down);
+  const LPARAM lParam = static_cast<LPARAM>(static_cast<DWORD>(bits));
+  Push(MSG{target, message, static_cast<WPARAM>(e.vk), lParam, e.time, Held().mouse}, e.held, static_cast<int>(e.vk), down);
 }
 
 void TranslateChar(const InputEvent& e) {

@@ -72,6 +72,30 @@ void DrawCheck(HDC dc, int x, int y, COLORREF c) {
   for (int i = 0; i < 5; ++i) FillSolid(dc, RECT{x + 3 + i, y + 1 - i, x + 4 + i, y + 4 - i}, c);
 }
 
+// The menus' text is the system font, drawn transparent; the DC gets its
+// font back when the drawing is done.
+struct MenuText {
+  explicit MenuText(HDC target) : dc(target), old(SelectObject(target, GetStockObject(SYSTEM_FONT))) {
+    SetBkMode(dc, TRANSPARENT);
+    GetTextMetrics(dc, &tm);
+  }
+  ~MenuText() { SelectObject(dc, old); }
+  MenuText(const MenuText&) = delete;
+  MenuText& operator=(const MenuText&) = delete;
+
+  HDC dc;
+  HGDIOBJ old;
+  TEXTMETRIC tm{};
+};
+
+// The highlight behind the item under the mouse or the keys; the colour
+// of its text.
+COLORREF DrawItemBackground(HDC dc, const RECT& r, const MenuItem& it, bool lit) {
+  if (lit) FillSolid(dc, r, GetSysColor(COLOR_HIGHLIGHT));
+  if (it.flags & MF_GRAYED) return GetSysColor(COLOR_GRAYTEXT);
+  return GetSysColor(lit ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+}
+
 }  // namespace
 
 std::vector<RECT> BarItemRects(HMENU menu, const RECT& bar) {
@@ -118,22 +142,15 @@ void DrawMenuBarItems(HMENU menu, HDC dc, const RECT& bar, int hot) {
   Menu* m = FindMenu(menu);
   if (!m) return;
   const std::vector<RECT> rects = BarItemRects(menu, bar);
-  const HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
-  SetBkMode(dc, TRANSPARENT);
-  TEXTMETRIC tm{};
-  GetTextMetrics(dc, &tm);
+  const MenuText text(dc);
+  const TEXTMETRIC& tm = text.tm;
   for (size_t i = 0; i < m->items.size(); ++i) {
     const MenuItem& it = m->items[i];
     if (it.flags & MF_SEPARATOR) continue;
     const RECT r = rects[i];
-    const bool lit = static_cast<int>(i) == hot;
-    if (lit) FillSolid(dc, r, GetSysColor(COLOR_HIGHLIGHT));
-    const COLORREF colour = (it.flags & MF_GRAYED) ? GetSysColor(COLOR_GRAYTEXT)
-                            : lit                   ? GetSysColor(COLOR_HIGHLIGHTTEXT)
-                                                    : GetSysColor(COLOR_MENUTEXT);
+    const COLORREF colour = DrawItemBackground(dc, r, it, static_cast<int>(i) == hot);
     DrawLabel(dc, r.left + kBarPad, r.top + (r.bottom - r.top - tm.tmHeight) / 2, MenuLabel(it.text), colour);
   }
-  SelectObject(dc, old);
 }
 
 void DrawPopupItems(HMENU menu, HDC dc, int hot) {
@@ -145,10 +162,8 @@ void DrawPopupItems(HMENU menu, HDC dc, int hot) {
   const COLORREF black = GetSysColor(COLOR_WINDOWFRAME);
   Outline(dc, whole, black);
   Edge(dc, RECT{1, 1, l.width - 1, l.height - 1}, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
-  const HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
-  SetBkMode(dc, TRANSPARENT);
-  TEXTMETRIC tm{};
-  GetTextMetrics(dc, &tm);
+  const MenuText text(dc);
+  const TEXTMETRIC& tm = text.tm;
   for (size_t i = 0; i < m->items.size(); ++i) {
     const MenuItem& it = m->items[i];
     const RECT r = l.items[i];
@@ -158,11 +173,7 @@ void DrawPopupItems(HMENU menu, HDC dc, int hot) {
       HLine(dc, r.left + 1, r.right - 1, y + 1, GetSysColor(COLOR_BTNHIGHLIGHT));
       continue;
     }
-    const bool lit = static_cast<int>(i) == hot;
-    if (lit) FillSolid(dc, r, GetSysColor(COLOR_HIGHLIGHT));
-    const COLORREF colour = (it.flags & MF_GRAYED) ? GetSysColor(COLOR_GRAYTEXT)
-                            : lit                   ? GetSysColor(COLOR_HIGHLIGHTTEXT)
-                                                    : GetSysColor(COLOR_MENUTEXT);
+    const COLORREF colour = DrawItemBackground(dc, r, it, static_cast<int>(i) == hot);
     const int ty = r.top + (r.bottom - r.top - tm.tmHeight) / 2;
     if (it.flags & MF_CHECKED) DrawCheck(dc, r.left + 4, r.top + (r.bottom - r.top) / 2 - 1, colour);
     DrawLabel(dc, r.left + kCheckWidth, ty, MenuLabel(it.text), colour);
@@ -178,7 +189,6 @@ void DrawPopupItems(HMENU menu, HDC dc, int hot) {
       for (int k = 0; k < 4; ++k) FillSolid(dc, RECT{cx - 2 + k, cy - 3 + k, cx - 1 + k, cy + 4 - k}, colour);
     }
   }
-  SelectObject(dc, old);
 }
 
 }  // namespace platform::user

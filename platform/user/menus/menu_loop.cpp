@@ -309,70 +309,94 @@ void Mnemonic(MenuTracker& t, char c) {
   platform::Bell();
 }
 
+// The keys of an open menu, one function a group. Left and Right walk the
+// bar (keeping a drop-down open when one is), Up and Down the drop-down,
+// Return chooses, Escape closes a level, Alt and F10 close the menu.
+int BarCount(const MenuTracker& t) {
+  const Menu* bar = FindMenu(t.bar);
+  return bar ? static_cast<int>(bar->items.size()) : 0;
+}
+
+void CloseLevel(MenuTracker& t) {
+  if (!t.levels.empty()) {
+    CloseFrom(t, t.levels.size() - 1);
+    if (t.levels.empty() && !t.bar) t.done = true;
+  } else {
+    t.done = true;
+  }
+}
+
+void CloseMenu(MenuTracker& t) { t.done = true; }
+
+void KeyLeft(MenuTracker& t) {
+  const int barCount = BarCount(t);
+  if (t.levels.size() > 1) {
+    CloseFrom(t, t.levels.size() - 1);
+  } else if (barCount > 0) {
+    const bool open = !t.levels.empty();
+    SelectBar(t, ((t.barItem - 1) % barCount + barCount) % barCount, open, open);
+  }
+}
+
+void KeyRight(MenuTracker& t) {
+  const int barCount = BarCount(t);
+  if (!t.levels.empty()) {
+    const MenuLevel& l = t.levels.back();
+    const MenuItem* it = ItemAt(l.menu, l.hot);
+    if (it && (it->flags & MF_POPUP)) {
+      OpenSubmenu(t, t.levels.size() - 1, true);
+      return;
+    }
+  }
+  if (barCount > 0) {
+    const bool open = !t.levels.empty();
+    SelectBar(t, (t.barItem + 1) % barCount, open, open);
+  }
+}
+
+void Step(MenuTracker& t, int step) {
+  if (!t.levels.empty()) {
+    MenuLevel& l = t.levels.back();
+    const int from = l.hot < 0 ? (step > 0 ? 0 : -1) : l.hot + step;
+    CloseFrom(t, t.levels.size());
+    Select(l, FirstSelectable(l.menu, from, step));
+  } else if (t.barItem >= 0) {
+    SelectBar(t, t.barItem, true, true);
+  }
+}
+
+void KeyUp(MenuTracker& t) { Step(t, -1); }
+void KeyDown(MenuTracker& t) { Step(t, 1); }
+
+void KeyReturn(MenuTracker& t) {
+  if (!t.levels.empty()) {
+    const MenuLevel& l = t.levels.back();
+    const MenuItem* it = ItemAt(l.menu, l.hot);
+    if (!it) return;
+    if (it->flags & MF_POPUP) OpenSubmenu(t, t.levels.size() - 1, true);
+    else Choose(t, *it);
+  } else if (const MenuItem* it = ItemAt(t.bar, t.barItem)) {
+    if (it->flags & MF_POPUP) SelectBar(t, t.barItem, true, true);
+    else Choose(t, *it);
+  }
+}
+
+struct MenuKey {
+  UINT vk;
+  void (*act)(MenuTracker&);
+};
+
+constexpr MenuKey kMenuKeys[] = {
+    {VK_ESCAPE, CloseLevel}, {VK_MENU, CloseMenu}, {VK_F10, CloseMenu}, {VK_LEFT, KeyLeft},
+    {VK_RIGHT, KeyRight},    {VK_UP, KeyUp},       {VK_DOWN, KeyDown},  {VK_RETURN, KeyReturn},
+};
+
+// Any other key picks the item of the mnemonic it types.
 void Key(MenuTracker& t, const MSG& m) {
-  const UINT vk = m.wParam;
-  Menu* bar = FindMenu(t.bar);
-  const int barCount = bar ? static_cast<int>(bar->items.size()) : 0;
-  switch (vk) {
-    case VK_ESCAPE:
-      if (!t.levels.empty()) {
-        CloseFrom(t, t.levels.size() - 1);
-        if (t.levels.empty() && !t.bar) t.done = true;
-      } else {
-        t.done = true;
-      }
-      return;
-    case VK_MENU:
-    case VK_F10: t.done = true; return;
-    case VK_LEFT:
-      if (t.levels.size() > 1) {
-        CloseFrom(t, t.levels.size() - 1);
-      } else if (barCount > 0) {
-        const bool open = !t.levels.empty();
-        SelectBar(t, ((t.barItem - 1) % barCount + barCount) % barCount, open, open);
-      }
-      return;
-    case VK_RIGHT: {
-      if (!t.levels.empty()) {
-        const MenuLevel& l = t.levels.back();
-        const MenuItem* it = ItemAt(l.menu, l.hot);
-        if (it && (it->flags & MF_POPUP)) {
-          OpenSubmenu(t, t.levels.size() - 1, true);
-          return;
-        }
-      }
-      if (barCount > 0) {
-        const bool open = !t.levels.empty();
-        SelectBar(t, (t.barItem + 1) % barCount, open, open);
-      }
-      return;
-    }
-    case VK_UP:
-    case VK_DOWN: {
-      const int step = vk == VK_DOWN ? 1 : -1;
-      if (!t.levels.empty()) {
-        MenuLevel& l = t.levels.back();
-        const int from = l.hot < 0 ? (step > 0 ? 0 : -1) : l.hot + step;
-        CloseFrom(t, t.levels.size());
-        Select(l, FirstSelectable(l.menu, from, step));
-      } else if (t.barItem >= 0) {
-        SelectBar(t, t.barItem, true, true);
-      }
-      return;
-    }
-    case VK_RETURN:
-      if (!t.levels.empty()) {
-        const MenuLevel& l = t.levels.back();
-        const MenuItem* it = ItemAt(l.menu, l.hot);
-        if (!it) return;
-        if (it->flags & MF_POPUP) OpenSubmenu(t, t.levels.size() - 1, true);
-        else Choose(t, *it);
-      } else if (const MenuItem* it = ItemAt(t.bar, t.barItem)) {
-        if (it->flags & MF_POPUP) SelectBar(t, t.barItem, true, true);
-        else Choose(t, *it);
-      }
-      return;
-    default: break;
+  for (const MenuKey& key : kMenuKeys) {
+    if (key.vk != m.wParam) continue;
+    key.act(t);
+    return;
   }
   const std::string typed = TypedCharsFor(&m);
   if (!typed.empty() && static_cast<unsigned char>(typed[0]) >= ' ') Mnemonic(t, typed[0]);
@@ -385,6 +409,17 @@ void Enter(MenuTracker& t) {
   Wm().menuLoop = &t;
 }
 
+// A loop on a window's menu bar begins: the owner hears WM_INITMENU, then
+// the tracker is current. False when the owner went away meanwhile.
+bool BeginBarLoop(MenuTracker& t, HWND owner, HMENU bar) {
+  t.owner = owner;
+  t.bar = bar;
+  SendMessage(owner, WM_INITMENU, t.bar, 0);
+  if (!Find(owner)) return false;
+  Enter(t);
+  return true;
+}
+
 void RunLoop(MenuTracker& t) {
   const HWND previousCapture = SetCapture(t.owner);
   SetCursor(LoadCursor(0, IDC_ARROW));
@@ -392,14 +427,9 @@ void RunLoop(MenuTracker& t) {
   while (!t.done) {
     if (!Find(t.owner)) break;
     MSG m;
-    if (!PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
-      if (!WaitForInputOrGiveUp()) break;
-      continue;
-    }
-    if (m.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(m.wParam));
-      break;
-    }
+    const LoopTurn turn = NextLoopMessage(&m);
+    if (turn == LoopTurn::End) break;
+    if (turn == LoopTurn::Waited) continue;
     if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) {
       switch (m.message) {
         case WM_MOUSEMOVE: Hover(t, m.pt, (m.wParam & (MK_LBUTTON | MK_RBUTTON)) != 0); break;
@@ -473,11 +503,7 @@ void TrackMenuBar(HWND hwnd, int startItem, bool byKeyboard) {
   Window* w = Find(hwnd);
   if (!w || !w->menu || Wm().menuLoop) return;
   MenuTracker t;
-  t.owner = hwnd;
-  t.bar = w->menu;
-  SendMessage(hwnd, WM_INITMENU, t.bar, 0);
-  if (!Find(hwnd)) return;
-  Enter(t);
+  if (!BeginBarLoop(t, hwnd, w->menu)) return;
   SelectBar(t, startItem, !byKeyboard, false);
   RunLoop(t);
 }
@@ -492,11 +518,7 @@ void OnMenuChar(HWND hwnd, BYTE character) {
     if (MenuMnemonic(m->items[i].text) != key) continue;
     if (Wm().menuLoop) return;
     MenuTracker t;
-    t.owner = hwnd;
-    t.bar = w->menu;
-    SendMessage(hwnd, WM_INITMENU, t.bar, 0);
-    if (!Find(hwnd)) return;
-    Enter(t);
+    if (!BeginBarLoop(t, hwnd, w->menu)) return;
     if (m->items[i].flags & MF_POPUP) {
       SelectBar(t, static_cast<int>(i), true, true);
     } else {

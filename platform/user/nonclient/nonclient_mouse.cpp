@@ -18,14 +18,9 @@ void TrackInput(HWND hwnd, OnInput onInput) {
   const HWND previous = SetCapture(hwnd);
   for (;;) {
     MSG m;
-    if (!PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
-      if (!WaitForInputOrGiveUp()) break;
-      continue;
-    }
-    if (m.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(m.wParam));
-      break;
-    }
+    const LoopTurn turn = NextLoopMessage(&m);
+    if (turn == LoopTurn::End) break;
+    if (turn == LoopTurn::Waited) continue;
     const bool mouse = m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST;
     const bool key = m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST;
     if (mouse || key) {

@@ -102,13 +102,7 @@ LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       if (type == BS_GROUPBOX) return HTTRANSPARENT;
       return DefWindowProc(window, message, wParam, lParam);
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      const HDC dc = BeginPaint(window, &ps);
-      PaintButton(window, dc, *s);
-      EndPaint(window, &ps);
-      return 0;
-    }
+    case WM_PAINT: return PaintControl(window, PaintButton, *s);
     case WM_SETTEXT: {
       const LRESULT r = DefWindowProc(window, message, wParam, lParam);
       Redraw(window);

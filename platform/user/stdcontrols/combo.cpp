@@ -234,14 +234,9 @@ LRESULT CALLBACK ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       return DefWindowProc(window, message, wParam, lParam);
     case WM_SIZE: PlaceEdit(window, *s); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
+    case WM_PAINT:
       PlaceEdit(window, *s);
-      PAINTSTRUCT ps;
-      const HDC dc = BeginPaint(window, &ps);
-      PaintCombo(window, dc, *s);
-      EndPaint(window, &ps);
-      return 0;
-    }
+      return PaintControl(window, PaintCombo, *s);
     case WM_GETDLGCODE:
       // While the list is down, Return and Escape belong to it.
       return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->dropped ? DLGC_WANTALLKEYS : 0);

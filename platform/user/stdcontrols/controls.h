@@ -47,4 +47,15 @@ void DrawArrow(HDC dc, const RECT& box, Arrow direction, COLORREF color);
 // Selects the control's font (or the system font) and gives the previous one.
 HGDIOBJ SelectControlFont(HDC dc, HFONT font);
 
+// WM_PAINT of a control: `paint(window, dc, state)` between BeginPaint and
+// EndPaint.
+template <typename Paint, typename State>
+LRESULT PaintControl(HWND window, Paint paint, State& state) {
+  PAINTSTRUCT ps;
+  const HDC dc = BeginPaint(window, &ps);
+  paint(window, dc, state);
+  EndPaint(window, &ps);
+  return 0;
+}
+
 }  // namespace platform::user

@@ -75,13 +75,7 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       }
       return DefWindowProc(window, message, wParam, lParam);
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      const HDC dc = BeginPaint(window, &ps);
-      PaintEdit(window, dc, *s);
-      EndPaint(window, &ps);
-      return 0;
-    }
+    case WM_PAINT: return PaintControl(window, PaintEdit, *s);
     case WM_SETTEXT: SetText(window, *s, reinterpret_cast<const char*>(lParam)); return TRUE;
     case WM_GETTEXT: return CopyOut(s->text, wParam, lParam);
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(s->text.size());

@@ -231,13 +231,7 @@ LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       }
       return DefWindowProc(window, message, wParam, lParam);
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      const HDC dc = BeginPaint(window, &ps);
-      PaintListBox(window, dc, *s);
-      EndPaint(window, &ps);
-      return 0;
-    }
+    case WM_PAINT: return PaintControl(window, PaintListBox, *s);
     case WM_SETFONT:
       s->font = wParam;
       if (!OwnerDrawn(ListStyle(window))) s->itemHeight = MeasureHeight(window, *s);

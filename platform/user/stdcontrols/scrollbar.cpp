@@ -188,13 +188,7 @@ LRESULT CALLBACK ScrollBarProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       States().Destroy(window);
       return DefWindowProc(window, message, wParam, lParam);
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      const HDC dc = BeginPaint(window, &ps);
-      Paint(window, dc, *s);
-      EndPaint(window, &ps);
-      return 0;
-    }
+    case WM_PAINT: return PaintControl(window, Paint, *s);
     case WM_ENABLE: InvalidateRect(window, nullptr, FALSE); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_LBUTTONDOWN:

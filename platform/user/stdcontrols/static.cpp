@@ -105,13 +105,7 @@ LRESULT CALLBACK StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_NCHITTEST: return HTTRANSPARENT;
     case WM_GETDLGCODE: return DLGC_STATIC;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      const HDC dc = BeginPaint(window, &ps);
-      Paint(window, dc, *s);
-      EndPaint(window, &ps);
-      return 0;
-    }
+    case WM_PAINT: return PaintControl(window, Paint, *s);
     case WM_SETTEXT: {
       const LRESULT r = DefWindowProc(window, message, wParam, lParam);
       if (StaticType(window) == SS_ICON) LoadNamedIcon(window, *s, reinterpret_cast<const char*>(lParam));
