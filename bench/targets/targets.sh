@@ -26,14 +26,9 @@ for program in "$bin/morvelo-cli" "$sound" "$disc"; do
   [ -x "$program" ] || { echo "targets: $program is missing; build first" >&2; exit 1; }
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/morvelo-targets-XXXXXX")
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/../../tests/support/smoke.sh"
+smoke_begin
+fail() { echo "targets: $*" >&2; exit 1; }
 
 "$sound" "$work/one.wav" --seconds 60 >/dev/null
 "$sound" "$work/ten.wav" --seconds 600 >/dev/null
@@ -140,12 +135,7 @@ if want gui; then
   [ -x "$bin/morvelo" ] || gui_missing="no $bin/morvelo"
   if [ -z "$gui_missing" ]; then
     cc -shared -fPIC -O2 -o "$work/first_frame.so" "$(dirname "$0")/first_frame.c" -ldl
-    exec 3<> <(:)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    pids+=($!)
-    read -r -t 10 number <&3 || { echo "targets: Xvfb did not start" >&2; exit 1; }
-    exec 3<&-
-    export DISPLAY=":$number"
+    smoke_start_xvfb 1280x1024x24
     root="$work/root"
     mkdir -p "$root/drive_c/WINDOWS" "$root/drive_c/DEMO" "$root/drive_c/LONG"
     printf '[audio]\ndevice=null\n[display]\nbackend=sdl\nscale=1\n' > "$root/PLATFORM.INI"

@@ -10,6 +10,7 @@
 #include "cdcopy/cdcopy.h"
 #include "cdcopy/trackpos.h"
 #include "cdcopy_fixture.h"
+#include "morvelo/progress_recorder.h"
 #include "platform/dpmi.h"
 #include "platform/user.h"
 #include "platform/user_controls.h"
@@ -21,13 +22,6 @@ namespace {
 
 using morvelo::test::CdCopyTest;
 using morvelo::test::PlayRequest;
-
-class QuietProgress : public velkat10::ProgressReporter {
- public:
-  LONG Begin(HWND, LPCSTR, LPCSTR) override { return 0; }
-  bool Step(LONG, LONG) override { return true; }
-  void End() override {}
-};
 
 std::string savePath;
 int AnswerSavePath(HWND, LPSTR path) {
@@ -42,7 +36,7 @@ class DumpDialogTest : public CdCopyTest {
     settings.cdCopyBits = 8;
     settings.cdCopyRate = 22050;
     settings.cdCopyChannelMode = Mono;
-    previousProgress_ = velkat10::SetProgressReporter(std::make_shared<QuietProgress>());
+    previousProgress_ = velkat10::SetProgressReporter(std::make_shared<morvelo::test::ProgressRecorder>());
   }
   void TearDown() override {
     if (dialog && IsWindow(dialog)) DestroyWindow(dialog);

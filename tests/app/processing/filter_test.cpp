@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "morvelo/progress_recorder.h"
 #include "morvelo/test_support.h"
 #include "processing/filter.h"
 #include "velkat10/progress.h"
@@ -16,26 +17,6 @@
 namespace {
 
 using Bytes = std::vector<BYTE>;
-
-struct Recorder : velkat10::ProgressReporter {
-  LONG Begin(HWND owner, LPCSTR caption, LPCSTR text) override {
-    begins.push_back({owner, caption ? caption : "", text ? text : ""});
-    return 0;
-  }
-  bool Step(LONG done, LONG total) override {
-    steps.emplace_back(done, total);
-    return static_cast<int>(steps.size()) != stopAtStep;
-  }
-  void End() override { ++ends; }
-  struct Begun {
-    HWND owner;
-    std::string caption, text;
-  };
-  std::vector<Begun> begins;
-  std::vector<std::pair<LONG, LONG>> steps;
-  int ends = 0;
-  int stopAtStep = 0;  // 1-based step that asks to stop; 0: none
-};
 
 class FilterTest : public morvelo::test::TempRoot {
  protected:
@@ -47,7 +28,7 @@ class FilterTest : public morvelo::test::TempRoot {
     velkat10::SetProgressReporter(previous_);
     TempRoot::TearDown();
   }
-  std::shared_ptr<Recorder> progress = std::make_shared<Recorder>();
+  std::shared_ptr<morvelo::test::ProgressRecorder> progress = std::make_shared<morvelo::test::ProgressRecorder>();
 
  private:
   std::shared_ptr<velkat10::ProgressReporter> previous_;

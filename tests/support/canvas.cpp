@@ -1,6 +1,6 @@
-#include "canvas.h"
+#include "morvelo/canvas.h"
 
-namespace gdi_test {
+namespace morvelo::test {
 
 std::string Picture(const platform::Surface& s, RECT r, const Legend& legend) {
   std::string out;
@@ -44,6 +44,13 @@ Canvas::~Canvas() {
 
 COLORREF Canvas::At(int x, int y) const { return GetPixel(dc_, x, y); }
 
+std::vector<COLORREF> Canvas::Pixels() const {
+  std::vector<COLORREF> all;
+  for (int y = 0; y < surface().height; ++y)
+    for (int x = 0; x < surface().width; ++x) all.push_back(At(x, y));
+  return all;
+}
+
 void Canvas::Fill(COLORREF c) {
   HBRUSH b = CreateSolidBrush(c);
   RECT r{0, 0, surface().width, surface().height};
@@ -51,4 +58,4 @@ void Canvas::Fill(COLORREF c) {
   DeleteObject(b);
 }
 
-}  // namespace gdi_test
+}  // namespace morvelo::test

@@ -1,16 +1,17 @@
-// Test helpers: a memory DC over a small colour bitmap, and ASCII pictures
-// of surfaces (one character per colour) to compare pixels at a glance.
+// Test helpers: a memory DC over a small bitmap, and ASCII pictures of
+// surfaces (one character per colour) to compare pixels at a glance.
 #pragma once
 
 #include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/gdi.h"
 #include "platform/gdi_surface.h"
 
-namespace gdi_test {
+namespace morvelo::test {
 
 // Colours in pictures; anything else shows as '?'.
 using Legend = std::map<COLORREF, char>;
@@ -20,7 +21,7 @@ inline const Legend kLegend = {
     {RGB(192, 192, 192), '-'}, {RGB(127, 127, 127), '='}, {RGB(128, 128, 128), '+'},
 };
 
-// Rows of the surface region, joined by newlines.
+// Rows of the surface region, joined by newlines (no newline after the last).
 std::string Picture(const platform::Surface& s, RECT r, const Legend& legend = kLegend);
 std::string Picture(const platform::Surface& s, const Legend& legend = kLegend);
 // Builds the expected picture from rows written one per argument.
@@ -36,8 +37,10 @@ class Canvas {
   HDC dc() const { return dc_; }
   HBITMAP bitmap() const { return bitmap_; }
   platform::Surface& surface() const { return *platform::BitmapSurface(bitmap_); }
-  std::string Pic(const Legend& legend = kLegend) const { return Picture(surface(), legend); }
+  std::string Picture(const Legend& legend = kLegend) const { return test::Picture(surface(), legend); }
   COLORREF At(int x, int y) const;
+  // Every pixel, row by row.
+  std::vector<COLORREF> Pixels() const;
   void Fill(COLORREF c);
 
  private:
@@ -65,4 +68,4 @@ class Selected {
   bool own_;
 };
 
-}  // namespace gdi_test
+}  // namespace morvelo::test
