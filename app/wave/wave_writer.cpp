@@ -13,6 +13,7 @@ namespace {
 constexpr LPCSTR kCaption = "Wave out";
 constexpr LPCSTR kCannotWrite = "Cannot write output WAVE file";
 constexpr DWORD kProgressStep = 16384;
+constexpr LONG kBufferBytes = 1 << 20;
 
 void Complain(LPCSTR text) { MessageBox(0, text, kCaption, MB_OK | MB_ICONEXCLAMATION); }
 
@@ -49,7 +50,10 @@ WaveWriter FAR* OpenWaveWriter(LPCSTR path, const PCMWAVEFORMAT FAR* format) {
   std::memcpy(&writer->format, format, sizeof writer->format);
   lstrcpy(writer->path, path);
 
-  writer->file = mmioOpen(writer->path, nullptr, MMIO_WRITE | MMIO_CREATE | MMIO_ALLOCBUF | platform::MMIO_REPLACE);
+  // A large buffer: a whole sound goes to the file in few writes.
+  MMIOINFO buffering{};
+  buffering.cchBuffer = kBufferBytes;
+  writer->file = mmioOpen(writer->path, &buffering, MMIO_WRITE | MMIO_CREATE | MMIO_ALLOCBUF | platform::MMIO_REPLACE);
   if (!writer->file) return Abandon(writer, kCannotWrite);
 
   writer->riffChunk.fccType = mmioFOURCC('W', 'A', 'V', 'E');
