@@ -204,60 +204,63 @@ void PassSpan(Recursion& recursion, BYTE FAR* s, LONG from, LONG to) {
   TakeInputs(recursion, s, to);
 }
 
-// The outputs of n samples of both passes side by side, from their leads.
-// The recursions are worked on in copies the stores cannot alias, so their
-// state stays in registers.
+// The leads of a run of samples of both passes: one block, so the loop
+// needs one pointer for both and keeps every coefficient in a register.
+struct BothRun {
+  LONG low[kSpan];
+  // The streams do not lie a multiple of 4096 bytes apart, where a load
+  // from one would wait for the store to the other just before it.
+  LONG gap[16];
+  LONG high[kSpan];
+};
+
+// n samples of both passes side by side, from their leads, the bytes
+// stored as they come. The recursions are worked on in copies the stores
+// cannot alias, so their state stays in registers.
 template <bool lowShifted1, bool highShifted1>
-[[gnu::always_inline]] inline void BothFeedbackLoop(Recursion& lowPass, Recursion& highPass, const LONG* lowLead,
-                                                    const LONG* highLead, LONG* __restrict lowY,
-                                                    LONG* __restrict highY, LONG n) {
+[[gnu::always_inline]] inline void BothFeedbackLoop(Recursion& lowPass, Recursion& highPass, const BothRun& run,
+                                                    BYTE FAR* lowOut, BYTE FAR* highOut, LONG n) {
   Recursion low = lowPass;
   Recursion high = highPass;
   for (LONG j = 0; j < n; ++j) {
-    lowY[j] = low.Feedback<lowShifted1>(lowLead[j]);
-    highY[j] = high.Feedback<highShifted1>(highLead[j]);
+    lowOut[j] = Stored(low.Feedback<lowShifted1>(run.low[j]));
+    highOut[j] = Stored(high.Feedback<highShifted1>(run.high[j]));
   }
   lowPass = low;
   highPass = high;
 }
 
-[[gnu::always_inline]] inline void BothFeedbackOf(Recursion& low, Recursion& high, const LONG* lowLead,
-                                                  const LONG* highLead, LONG* lowY, LONG* highY, LONG n) {
+[[gnu::always_inline]] inline void BothFeedbackOf(Recursion& low, Recursion& high, const BothRun& run, BYTE FAR* lowOut, BYTE FAR* highOut, LONG n) {
   if (low.sA1 != 0) {
     if (high.sA1 != 0) {
-      BothFeedbackLoop<true, true>(low, high, lowLead, highLead, lowY, highY, n);
+      BothFeedbackLoop<true, true>(low, high, run, lowOut, highOut, n);
     } else {
-      BothFeedbackLoop<true, false>(low, high, lowLead, highLead, lowY, highY, n);
+      BothFeedbackLoop<true, false>(low, high, run, lowOut, highOut, n);
     }
   } else if (high.sA1 != 0) {
-    BothFeedbackLoop<false, true>(low, high, lowLead, highLead, lowY, highY, n);
+    BothFeedbackLoop<false, true>(low, high, run, lowOut, highOut, n);
   } else {
-    BothFeedbackLoop<false, false>(low, high, lowLead, highLead, lowY, highY, n);
+    BothFeedbackLoop<false, false>(low, high, run, lowOut, highOut, n);
   }
 }
 
-void BothFeedbackScalar(Recursion& low, Recursion& high, const LONG* lowLead, const LONG* highLead, LONG* lowY,
-                        LONG* highY, LONG n) {
-  BothFeedbackOf(low, high, lowLead, highLead, lowY, highY, n);
+void BothFeedbackScalar(Recursion& low, Recursion& high, const BothRun& run, BYTE FAR* lowOut, BYTE FAR* highOut,
+                        LONG n) {
+  BothFeedbackOf(low, high, run, lowOut, highOut, n);
 }
 
 #ifdef FILTER_HAS_VECTOR_KERNEL
-FILTER_VECTOR_TARGET void BothFeedbackVector(Recursion& low, Recursion& high, const LONG* lowLead,
-                                             const LONG* highLead, LONG* lowY, LONG* highY, LONG n) {
-  BothFeedbackOf(low, high, lowLead, highLead, lowY, highY, n);
+FILTER_VECTOR_TARGET void BothFeedbackVector(Recursion& low, Recursion& high, const BothRun& run, BYTE FAR* lowOut,
+                                             BYTE FAR* highOut, LONG n) {
+  BothFeedbackOf(low, high, run, lowOut, highOut, n);
 }
 #endif
 
-void BothFeedback(Recursion& low, Recursion& high, const LONG* lowLead, const LONG* highLead, LONG* lowY,
-                  LONG* highY, LONG n) {
+void BothFeedback(Recursion& low, Recursion& high, const BothRun& run, BYTE FAR* lowOut, BYTE FAR* highOut, LONG n) {
 #ifdef FILTER_HAS_VECTOR_KERNEL
-  if (ChosenKernel() == FilterKernel::Vector) return BothFeedbackVector(low, high, lowLead, highLead, lowY, highY, n);
+  if (ChosenKernel() == FilterKernel::Vector) return BothFeedbackVector(low, high, run, lowOut, highOut, n);
 #endif
-  BothFeedbackScalar(low, high, lowLead, highLead, lowY, highY, n);
-}
-
-void StoreOutputs(const LONG* __restrict y, BYTE FAR* __restrict out, LONG n) {
-  for (LONG j = 0; j < n; ++j) out[j] = Stored(y[j]);
+  BothFeedbackScalar(low, high, run, lowOut, highOut, n);
 }
 
 // The joined loop from sample `from` (>= 8) to `to`, none of them reported.
@@ -267,18 +270,13 @@ void StoreOutputs(const LONG* __restrict y, BYTE FAR* __restrict out, LONG n) {
 // bytes the two store differ from the loop that keeps the high-pass four
 // samples behind, and only until it catches up (CatchUp).
 void BothSpan(Recursion& low, Recursion& high, LONG& k, BYTE FAR* s, LONG from, LONG to) {
-  LONG lowLead[kSpan];
-  LONG highLead[kSpan];
-  LONG lowY[kSpan];
-  LONG highY[kSpan];
+  BothRun run;
   const LONG ready = from - 4;  // the high-pass's inputs end here
   const LONG n = std::min({to - from, ready - k, kSpan});
   if (n > 0) {
-    Leads<true>(low, s, from, n, lowLead);
-    Leads<false>(high, s, k, n, highLead);
-    BothFeedback(low, high, lowLead, highLead, lowY, highY, n);
-    StoreOutputs(lowY, s + from - 4, n);
-    StoreOutputs(highY, s + k - 4, n);
+    Leads<true>(low, s, from, n, run.low);
+    Leads<false>(high, s, k, n, run.high);
+    BothFeedback(low, high, run, s + from - 4, s + k - 4, n);
     TakeInputs(low, s, from + n);
     TakeInputs(high, s, k + n);
     k += n;
