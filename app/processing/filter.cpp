@@ -32,8 +32,7 @@ inline LONG Shl(LONG v, int s) { return static_cast<LONG>(static_cast<uint32_t>(
 // product of a B term is a multiple of 256 and fits in 32 bits: its shift
 // is taken on the byte's centred value c = b - 127 instead, and up to a
 // shift of 8 the two B terms are exact and become one product. The kinds
-// are template arguments so the loop carries no test of them. Shifts are
-// clamped once to what Shr gives.
+// are template arguments so the loop carries no test of them.
 struct Recursion {
   explicit Recursion(const FilterSection& s)
       : B(s.B),
@@ -81,9 +80,8 @@ struct Recursion {
 
   // The output from its lead and the last two outputs. The sums wrap, so
   // their order is free: the term of the last output comes last, which
-  // keeps the chain from one output to the next short.
-  // Without shifted1 the A1 term has no shift of its own (the usual
-  // case), which takes a step off the chain.
+  // keeps the chain from one output to the next short. Without shifted1
+  // the A1 term has no shift of its own (the usual case), one step less.
   template <bool shifted1 = true>
   LONG Feedback(LONG lead) {
     LONG acc = Sub(lead, Mul(A2, y2) >> sA2);
@@ -138,7 +136,8 @@ constexpr LONG kSpan = kHighPassProgressMask + 1;
 #endif
 
 FilterKernel& ChosenKernel() {
-  static FilterKernel kernel = FilterKernelAvailable(FilterKernel::Vector) ? FilterKernel::Vector : FilterKernel::Scalar;
+  static FilterKernel kernel =
+      FilterKernelAvailable(FilterKernel::Vector) ? FilterKernel::Vector : FilterKernel::Scalar;
   return kernel;
 }
 
@@ -230,7 +229,8 @@ template <bool lowShifted1, bool highShifted1>
   highPass = high;
 }
 
-[[gnu::always_inline]] inline void BothFeedbackOf(Recursion& low, Recursion& high, const BothRun& run, BYTE FAR* lowOut, BYTE FAR* highOut, LONG n) {
+[[gnu::always_inline]] inline void BothFeedbackOf(Recursion& low, Recursion& high, const BothRun& run,
+                                                  BYTE FAR* lowOut, BYTE FAR* highOut, LONG n) {
   if (low.sA1 != 0) {
     if (high.sA1 != 0) {
       BothFeedbackLoop<true, true>(low, high, run, lowOut, highOut, n);
