@@ -14,7 +14,7 @@
 #include "platform/user.h"
 #include "platform/user_controls.h"
 #include "platform/user_dialogs.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "velkat10/progress.h"
 
 namespace {

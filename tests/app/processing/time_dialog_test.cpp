@@ -1,6 +1,6 @@
 // The time expansion dialog: its fields and lists, the preset and the
 // one-percent buttons, and the expansion into "UNTITLED.WAV".
-#include "processing/time_dialog.h"
+#include "shell/time_dialog.h"
 
 #include <filesystem>
 
