@@ -304,29 +304,35 @@ void SayInterrupted(HWND owner) {
   EXITSLIDER();
 }
 
-// Between two reports the samples go through PassSpan; the first four
-// (stored nowhere) and the reported ones one at a time.
+// One pass from sample `from` to the end, reported at the samples `mask`
+// picks; false when the user broke it off (at that sample, which is not
+// stored). Between two reports the samples go through PassSpan; the first
+// four (stored nowhere) and the reported ones one at a time.
 template <bool lowPass>
-WORD RunPass(FilterSection FAR* section, HWND owner) {
-  INITSLIDER(owner, "Filtering", lowPass ? "Lowpass filtering..." : "Highpass filtering...");
-  BYTE FAR* s = section->samples;
-  const LONG count = section->count;
-  const LONG progressMask = lowPass ? kLowPassProgressMask : kHighPassProgressMask;
-  Recursion r(*section);
-  r.Start(s);
-  for (LONG i = 2; i < count; ++i) {
+bool RunFrom(Recursion& r, BYTE FAR* s, LONG from, LONG count, LONG mask) {
+  for (LONG i = from; i < count; ++i) {
     if (i >= 4) {
-      const LONG report = NextReport(i, progressMask, count);
+      const LONG report = NextReport(i, mask, count);
       PassSpan<lowPass>(r, s, i, report);
       i = report;
       if (i == count) break;
     }
     const LONG y = r.Next<lowPass>(s[i] - 127);
-    if ((i & progressMask) == 0 && !NEXTSLIDE(i, count)) {
-      SayInterrupted(owner);
-      return 0;
-    }
+    if ((i & mask) == 0 && !NEXTSLIDE(i, count)) return false;
     if (i >= 4) s[i - 4] = Stored(y);
+  }
+  return true;
+}
+
+template <bool lowPass>
+WORD RunPass(FilterSection FAR* section, HWND owner) {
+  INITSLIDER(owner, "Filtering", lowPass ? "Lowpass filtering..." : "Highpass filtering...");
+  Recursion r(*section);
+  r.Start(section->samples);
+  if (!RunFrom<lowPass>(r, section->samples, 2, section->count,
+                        lowPass ? kLowPassProgressMask : kHighPassProgressMask)) {
+    SayInterrupted(owner);
+    return 0;
   }
   EXITSLIDER();
   return 1;
@@ -383,17 +389,7 @@ void RunBothPasses(FilterSection& low, FilterSection& high, HWND owner) {
   if (k == 2) highPass.Start(s);
   for (LONG done = kHighPassProgressMask + 1; done < k; done += kHighPassProgressMask + 1)
     if (!NEXTSLIDE(done, count)) return SayInterrupted(owner);
-  for (; k < count; ++k) {
-    if (k >= 4) {
-      const LONG report = NextReport(k, kHighPassProgressMask, count);
-      PassSpan<false>(highPass, s, k, report);
-      k = report;
-      if (k == count) break;
-    }
-    const LONG h = highPass.Next<false>(s[k] - 127);
-    if ((k & kHighPassProgressMask) == 0 && !NEXTSLIDE(k, count)) return SayInterrupted(owner);
-    if (k >= 4) s[k - 4] = Stored(h);
-  }
+  if (!RunFrom<false>(highPass, s, k, count, kHighPassProgressMask)) return SayInterrupted(owner);
   EXITSLIDER();
 }
 
