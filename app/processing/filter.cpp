@@ -338,11 +338,12 @@ WORD RunPass(FilterSection FAR* section, HWND owner) {
   return 1;
 }
 
-// Both passes in one loop: the high-pass takes each byte as soon as the
-// low-pass has stored it, four samples behind, so the two recursions (which
-// do not depend on each other within a sample) run side by side and the
-// sound is walked once. The bytes come out as the two passes one after the
-// other give them. The progress windows are those of the two passes: the
+// Both passes in one loop: the high-pass takes the bytes the low-pass has
+// stored (at least four samples behind it, and up to a run between two
+// reports, caught up at a break and at the end), so the two recursions
+// (which do not depend on each other within a sample) run side by side and
+// the sound is walked once. The bytes come out as the two passes one after
+// the other give them. The progress windows are those of the two passes: the
 // low-pass's while the loop runs; the high-pass's then reports what the
 // loop did and runs the rest (all of it when the low-pass was broken off,
 // which leaves the unfiltered bytes for the high-pass as it found them). A
