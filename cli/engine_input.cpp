@@ -34,8 +34,9 @@ struct ReaderVerdict {
   std::string refusal;
 };
 
-ReaderVerdict ReadAsTheProgramDoes(const std::string& path) {
-  WaveRecord wave{};
+// The sound the reader loaded stays in `wave` (released unless the caller
+// keeps it).
+ReaderVerdict ReadAsTheProgramDoes(const std::string& path, WaveRecord& wave) {
   ReaderVerdict verdict;
   verdict.read = ReadWave(path, wave, verdict.refusal);
   if (verdict.read) {
@@ -44,7 +45,6 @@ ReaderVerdict ReadAsTheProgramDoes(const std::string& path) {
     verdict.rate = static_cast<long>(wave.format->wf.nSamplesPerSec);
     verdict.bytes = wave.sampleLength;
     verdict.bytesPerSecond = wave.format->wf.nAvgBytesPerSec;
-    ReleaseWave(&wave);
   }
   return verdict;
 }
@@ -82,15 +82,29 @@ bool ReadWave(const std::string& path, WaveRecord& wave, std::string& refusal) {
 }
 
 EngineInput::~EngineInput() {
+  ReleaseWave(&wave_);
   if (!copy_.empty()) RemoveTemporary(copy_);
+}
+
+bool EngineInput::TakeWave(WaveRecord& wave) {
+  if (!wave_.loaded) return false;
+  ReleaseWave(&wave);
+  wave = wave_;
+  wave_ = WaveRecord{};
+  return true;
 }
 
 int EngineInput::Open(const std::string& argument, bool raw, EngineForm form) {
   if (const int status = file_.Open(argument); status != kExitSuccess) return status;
   if (const int status = CheckReadable(file_.Path(), Name()); status != kExitSuccess) return status;
-  const ReaderVerdict verdict = ReadAsTheProgramDoes(file_.Path());
+  const ReaderVerdict verdict = ReadAsTheProgramDoes(file_.Path(), wave_);
   if (verdict.read) bytes_ = verdict.bytes;
+  // The engine reads the user's file itself unless it takes this load.
+  const auto keepIfAsked = [&] {
+    if (!keep_) ReleaseWave(&wave_);
+  };
   if (raw) {
+    keepIfAsked();
     // Every byte is a sample at the header's rate.
     rate_ = verdict.rate;
     seconds_ = verdict.rate > 0 ? static_cast<double>(verdict.bytes) / static_cast<double>(verdict.rate) : 0;
@@ -103,7 +117,11 @@ int EngineInput::Open(const std::string& argument, bool raw, EngineForm form) {
                    : 0;
     const bool usable = form == EngineForm::EightBitMono ? verdict.bits == 8 && verdict.channels == 1
                                                          : verdict.bits == 8 || verdict.bits == 16;
-    if (usable) return kExitSuccess;
+    if (usable) {
+      keepIfAsked();
+      return kExitSuccess;
+    }
+    ReleaseWave(&wave_);
     return Convert(std::to_string(verdict.bits) + "-bit " + Channels(verdict.channels) + " " +
                        std::to_string(verdict.rate) + " Hz",
                    verdict.rate);
