@@ -2,6 +2,7 @@
 // loads its input as the program does (LoadWaveFile), after the CLI's own
 // reading of it (see engine_input.h).
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "cli_common.h"
@@ -9,6 +10,7 @@
 #include "engine_input.h"
 #include "processing/filter.h"
 #include "processing/optimize.h"
+#include "streaming_save.h"
 #include "wave/current_wave.h"
 
 namespace cli {
@@ -54,9 +56,11 @@ bool LoadCurrent(EngineInput& in) {
   return false;
 }
 
-// Loads, runs `change` on the current wave, saves. Exit status.
+// Loads, runs `change` on the current wave, saves. With `streamed` the save
+// runs alongside the change, which tells it of the bytes it has finished
+// (StreamingSave); else it follows the change. Exit status.
 template <typename Change>
-int LoadChangeSave(const Arguments& args, EngineForm form, const char* what, Change change) {
+int LoadChangeSave(const Arguments& args, EngineForm form, const char* what, bool streamed, Change change) {
   OutputFile out;
   if (const int status = out.Open(args.positionals[1]); status != kExitSuccess) return status;
   BindProgress(args);
@@ -65,8 +69,15 @@ int LoadChangeSave(const Arguments& args, EngineForm form, const char* what, Cha
   if (const int status = in.Open(args.positionals[0], Flag(args, "--raw"), form); status != kExitSuccess)
     return status;
   if (!LoadCurrent(in)) return kExitFailure;
-  const bool changed = change(in);
-  const WORD saved = changed ? SaveWaveFile(out.Path().c_str(), &CurrentWave) : 0;
+  std::optional<StreamingSave> save;
+  if (streamed) save.emplace(out.Path(), CurrentWave);
+  const bool changed = change(in, save ? &*save : nullptr);
+  WORD saved = 0;
+  if (!changed) {
+    if (save) save->Abandon();
+  } else {
+    saved = save ? save->Finish() : SaveWaveFile(out.Path().c_str(), &CurrentWave);
+  }
   ReleaseWave(&CurrentWave);
   if (!saved) {
     if (Interrupted()) PrintError(StoppedBy() + " before " + out.Name() + " was complete");
@@ -95,15 +106,20 @@ int RunFilter(int argc, char** argv) {
   if (!low) return UsageError("filter", "--low takes a whole number of Hz, not '" + *lowText + "'");
   if (!high) return UsageError("filter", "--high takes a whole number of Hz, not '" + *highText + "'");
 
-  return LoadChangeSave(*args, EngineForm::EightBitMono, "filtered", [&](const EngineInput& in) {
+  return LoadChangeSave(*args, EngineForm::EightBitMono, "filtered", true, [&](const EngineInput& in,
+                                                                                StreamingSave* save) {
     if (in.Rate() > 0 && in.Rate() != kFilterRate) {
       // Edges scale with the rate: at half the rate they sit an octave lower.
       const auto scaled = [&](long hz) { return std::to_string(hz * in.Rate() / kFilterRate); };
       PrintNote("the filter is designed for 22050 Hz; on this " + std::to_string(in.Rate()) +
                 " Hz sound its edges act at " + scaled(*low) + " and " + scaled(*high) + " Hz");
     }
+    const FilterWatch watch{[](void* context, LONG bytes) {
+                              static_cast<StreamingSave*>(context)->Finished(static_cast<DWORD>(bytes));
+                            },
+                            save};
     return BandPassFilter(0, CurrentWave.samples, static_cast<LONG>(CurrentWave.sampleLength),
-                          static_cast<INT16>(*low), static_cast<INT16>(*high), kFilterRate) != 0;
+                          static_cast<INT16>(*low), static_cast<INT16>(*high), kFilterRate, &watch) != 0;
   });
 }
 
@@ -112,7 +128,7 @@ int RunOptimize(int argc, char** argv) {
   if (!args) return kExitUsage;
   if (auto answered = AnswerHelpOrVersion(*args, kOptimizeHelp)) return *answered;
   if (args->positionals.size() != 2) return UsageError("optimize", "needs IN and OUT.wav");
-  return LoadChangeSave(*args, EngineForm::EightOrSixteen, "optimized", [](const EngineInput&) {
+  return LoadChangeSave(*args, EngineForm::EightOrSixteen, "optimized", false, [](const EngineInput&, StreamingSave*) {
     OptimizeVolume();
     return true;
   });

@@ -304,16 +304,23 @@ void SayInterrupted(HWND owner) {
   EXITSLIDER();
 }
 
+// Tells the watch that the bytes before sample `next` less 4 are final.
+void TellFinished(const FilterWatch* watch, LONG next) {
+  if (watch && next > 4) watch->finished(watch->context, next - 4);
+}
+
 // One pass from sample `from` to the end, reported at the samples `mask`
 // picks; false when the user broke it off (at that sample, which is not
 // stored). Between two reports the samples go through PassSpan; the first
-// four (stored nowhere) and the reported ones one at a time.
+// four (stored nowhere) and the reported ones one at a time. The last pass
+// tells the watch, if any, what it has stored.
 template <bool lowPass>
-bool RunFrom(Recursion& r, BYTE FAR* s, LONG from, LONG count, LONG mask) {
+bool RunFrom(Recursion& r, BYTE FAR* s, LONG from, LONG count, LONG mask, const FilterWatch* watch = nullptr) {
   for (LONG i = from; i < count; ++i) {
     if (i >= 4) {
       const LONG report = NextReport(i, mask, count);
       PassSpan<lowPass>(r, s, i, report);
+      TellFinished(watch, report);
       i = report;
       if (i == count) break;
     }
@@ -350,7 +357,7 @@ WORD RunPass(FilterSection FAR* section, HWND owner) {
 // break in the high-pass's window keeps what was stored by then. Between
 // two reports the samples go through BothSpan; the first eight (before
 // both passes store) and the reported ones one at a time.
-void RunBothPasses(FilterSection& low, FilterSection& high, HWND owner) {
+void RunBothPasses(FilterSection& low, FilterSection& high, HWND owner, const FilterWatch* watch) {
   BYTE FAR* s = low.samples;
   const LONG count = low.count;
   Recursion lowPass(low), highPass(high);
@@ -363,6 +370,7 @@ void RunBothPasses(FilterSection& low, FilterSection& high, HWND owner) {
     if (i >= 8) {
       const LONG report = NextReport(i, kLowPassProgressMask, count);
       BothSpan(lowPass, highPass, k, s, i, report);
+      TellFinished(watch, k);
       i = report;
       if (i == count) break;
     }
@@ -390,7 +398,7 @@ void RunBothPasses(FilterSection& low, FilterSection& high, HWND owner) {
   if (k == 2) highPass.Start(s);
   for (LONG done = kHighPassProgressMask + 1; done < k; done += kHighPassProgressMask + 1)
     if (!NEXTSLIDE(done, count)) return SayInterrupted(owner);
-  if (!RunFrom<false>(highPass, s, k, count, kHighPassProgressMask)) return SayInterrupted(owner);
+  if (!RunFrom<false>(highPass, s, k, count, kHighPassProgressMask, watch)) return SayInterrupted(owner);
   EXITSLIDER();
 }
 
@@ -422,7 +430,8 @@ WORD RunFilterSection(FilterKind kind, FilterSection FAR* section, HWND owner) {
   return kind == FilterKind::LowPass ? RunPass<true>(section, owner) : RunPass<false>(section, owner);
 }
 
-WORD BandPassFilter(HWND owner, BYTE FAR* samples, LONG count, INT16 lower, INT16 upper, WORD rate) {
+WORD BandPassFilter(HWND owner, BYTE FAR* samples, LONG count, INT16 lower, INT16 upper, WORD rate,
+                    const FilterWatch* watch) {
   const INT16 highest = HighestFilterEdge(rate);
   FilterSection lowPass{};
   FilterSection highPass{};
@@ -440,6 +449,6 @@ WORD BandPassFilter(HWND owner, BYTE FAR* samples, LONG count, INT16 lower, INT1
   lowPass.samples = highPass.samples = samples;
   lowPass.count = highPass.count = count;
   // The warm start needs two samples; a shorter sound stays as it is.
-  if (samples && count >= 2) RunBothPasses(lowPass, highPass, owner);
+  if (samples && count >= 2) RunBothPasses(lowPass, highPass, owner, watch);
   return 1;
 }

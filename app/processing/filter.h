@@ -41,7 +41,18 @@ bool FilterKernelAvailable(FilterKernel kernel);
 // and returns the one it used; a kernel this CPU lacks is not taken.
 FilterKernel SetFilterKernel(FilterKernel kernel);
 
+// Told, while the filter runs, how many bytes from the start are final
+// (no pass stores to them again), a growing count; called from the sample
+// loop every few hundred samples, so it must be quick. Bytes the filter
+// leaves (a break, the last four) are not told: all are final once it
+// returns.
+struct FilterWatch {
+  void (*finished)(void* context, LONG bytes);
+  void* context;
+};
+
 // Low-pass at upper, then high-pass at lower, over count bytes. 0 when an
 // edge is refused (shown; the samples are unchanged), else 1, also when the
-// user broke off a pass.
-WORD BandPassFilter(HWND owner, BYTE FAR* samples, LONG count, INT16 lower, INT16 upper, WORD rate);
+// user broke off a pass. watch, when given, is told of the final bytes.
+WORD BandPassFilter(HWND owner, BYTE FAR* samples, LONG count, INT16 lower, INT16 upper, WORD rate,
+                    const FilterWatch* watch = nullptr);

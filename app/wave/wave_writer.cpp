@@ -80,36 +80,62 @@ WaveWriter FAR* OpenWaveWriter(LPCSTR path, const PCMWAVEFORMAT FAR* format) {
   return writer;
 }
 
-DWORD WriteWaveSamples(WaveWriter FAR* writer, const BYTE FAR* samples, DWORD count) {
-  if (!writer) return 0;
-  MMIOINFO& buffer = writer->buffer;
-  INITSLIDER(0, "Writing wavefile", "");
+namespace {
 
+// Copies count bytes through the file's buffer, written as it fills. Up to
+// a progress point (a multiple of 16384 bytes before the end of `total`
+// bytes, `at` of which were copied before these) and to the end of the
+// buffer they go in one go. The bytes copied, fewer after a write failure.
+DWORD Copy(WaveWriter FAR* writer, const BYTE FAR* samples, DWORD count, DWORD at, DWORD total,
+           bool report) {
+  MMIOINFO& buffer = writer->buffer;
+  DWORD copied = 0;
+  while (copied < count) {
+    if (buffer.pchNext >= buffer.pchEndWrite && mmioAdvance(writer->file, &buffer, MMIO_WRITE) != 0) break;
+    const DWORD toProgress = (total - at - copied - 1) % kProgressStep;
+    if (report && toProgress == 0) NEXTSLIDE(static_cast<LONG>(at + copied), static_cast<LONG>(total));
+    const DWORD run = std::min({toProgress == 0 ? kProgressStep : toProgress, count - copied,
+                                static_cast<DWORD>(buffer.pchEndWrite - buffer.pchNext)});
+    if (run == 0) break;  // a buffer with no room: nothing can be written
+    std::memcpy(buffer.pchNext, samples + copied, run);
+    buffer.pchNext += run;
+    copied += run;
+    writer->bytesWritten += run;
+    buffer.dwFlags |= MMIO_DIRTY;
+    if (buffer.pchNext == buffer.pchEndWrite && mmioAdvance(writer->file, &buffer, MMIO_WRITE) != 0) break;
+  }
+  return copied;
+}
+
+}  // namespace
+
+DWORD CopyWaveSamples(WaveWriter FAR* writer, const BYTE FAR* samples, DWORD count) {
+  if (!writer || writer->failed) return 0;
+  const DWORD copied = Copy(writer, samples, count, 0, count, false);
+  if (copied != count) writer->failed = 1;
+  return copied;
+}
+
+DWORD WriteWaveSamples(WaveWriter FAR* writer, const BYTE FAR* samples, DWORD count) {
+  return FinishWaveSamples(writer, samples, count, 0);
+}
+
+DWORD FinishWaveSamples(WaveWriter FAR* writer, const BYTE FAR* samples, DWORD count, DWORD copiedBefore) {
+  if (!writer) return 0;
+  INITSLIDER(0, "Writing wavefile", "");
   const auto fail = [] {
     EXITSLIDER();
     Complain(kCannotWrite);
     return DWORD{0};
   };
 
-  // Progress falls on the bytes after which a multiple of 16384 remain; the
-  // bytes between two such points, or up to the end of the buffer, are
-  // copied in one go.
-  DWORD copied = 0;
-  while (copied < count) {
-    if (buffer.pchNext >= buffer.pchEndWrite && mmioAdvance(writer->file, &buffer, MMIO_WRITE) != 0) return fail();
-    const DWORD toProgress = (count - copied - 1) % kProgressStep;
-    if (toProgress == 0) NEXTSLIDE(static_cast<LONG>(copied), static_cast<LONG>(count));
-    const DWORD run = std::min({toProgress == 0 ? kProgressStep : toProgress, count - copied,
-                                static_cast<DWORD>(buffer.pchEndWrite - buffer.pchNext)});
-    if (run == 0) return fail();  // a buffer with no room: nothing can be written
-    std::memcpy(buffer.pchNext, samples + copied, run);
-    buffer.pchNext += run;
-    copied += run;
-    writer->bytesWritten += run;
-    buffer.dwFlags |= MMIO_DIRTY;
-    if (buffer.pchNext == buffer.pchEndWrite && mmioAdvance(writer->file, &buffer, MMIO_WRITE) != 0) return fail();
-  }
-  if (mmioAdvance(writer->file, &buffer, MMIO_WRITE) != 0) return fail();
+  // The progress of the bytes copied before, as the copy of them reported it.
+  const DWORD before = std::min(copiedBefore, count);
+  for (DWORD at = (count - 1) % kProgressStep; at < before; at += kProgressStep)
+    NEXTSLIDE(static_cast<LONG>(at), static_cast<LONG>(count));
+  if (writer->failed) return fail();
+  const DWORD copied = before + Copy(writer, samples + before, count - before, before, count, true);
+  if (copied != count || mmioAdvance(writer->file, &writer->buffer, MMIO_WRITE) != 0) return fail();
 
   EXITSLIDER();
   return copied;

@@ -1,0 +1,85 @@
+#include "streaming_save.h"
+
+#include <memory>
+
+namespace cli {
+
+namespace {
+
+// The thread is woken when this much more is final: a few wake-ups for a
+// long sound, and the writer's buffer filled at each.
+constexpr DWORD kPiece = 1 << 18;
+
+}  // namespace
+
+StreamingSave::StreamingSave(const std::string& path, const WaveRecord& wave)
+    : samples_(wave.samples), count_(wave.sampleLength) {
+  auto held = std::make_shared<platform::ScriptedMessageBoxPresenter>();
+  const auto previous = platform::SetMessageBoxPresenter(held);
+  writer_ = OpenWaveWriter(path.c_str(), wave.format);
+  platform::SetMessageBoxPresenter(previous);
+  boxes_ = held->Calls();
+  if (writer_) thread_ = std::thread([this] { Write(); });
+}
+
+StreamingSave::~StreamingSave() { Abandon(); }
+
+void StreamingSave::Write() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [&] { return stop_ || finished_ > written_; });
+    if (stop_) return;
+    const DWORD upTo = finished_;
+    lock.unlock();
+    const DWORD wanted = upTo - written_;
+    const DWORD copied = CopyWaveSamples(writer_, samples_ + written_, wanted);
+    lock.lock();
+    written_ += copied;
+    if (copied != wanted) return;  // the failure is said by Finish
+  }
+}
+
+void StreamingSave::Finished(DWORD bytes) {
+  if (!thread_.joinable() || bytes < told_ + kPiece) return;
+  told_ = bytes;
+  {
+    std::lock_guard lock(mutex_);
+    finished_ = bytes;
+  }
+  changed_.notify_one();
+}
+
+void StreamingSave::Stop() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_one();
+  thread_.join();
+}
+
+WORD StreamingSave::Finish() {
+  Stop();
+  for (const auto& box : boxes_)
+    MessageBox(box.owner, box.text.c_str(), box.caption.empty() ? nullptr : box.caption.c_str(), box.type);
+  boxes_.clear();
+  if (!writer_) return 0;
+  WaveWriter FAR* writer = writer_;
+  writer_ = nullptr;
+  // A short write keeps the old file: only a whole sound replaces it.
+  if (FinishWaveSamples(writer, samples_, count_, written_) != count_) {
+    AbandonWaveWriter(writer);
+    return 0;
+  }
+  return CloseWaveWriter(writer);
+}
+
+void StreamingSave::Abandon() {
+  Stop();
+  boxes_.clear();
+  if (writer_) AbandonWaveWriter(writer_);
+  writer_ = nullptr;
+}
+
+}  // namespace cli
