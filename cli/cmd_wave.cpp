@@ -119,7 +119,8 @@ int RunFilter(int argc, char** argv) {
                             },
                             save};
     return BandPassFilter(0, CurrentWave.samples, static_cast<LONG>(CurrentWave.sampleLength),
-                          static_cast<INT16>(*low), static_cast<INT16>(*high), kFilterRate, &watch) != 0;
+                          static_cast<INT16>(*low), static_cast<INT16>(*high), kFilterRate,
+                          save ? &watch : nullptr) != 0;
   });
 }
 

@@ -1,5 +1,8 @@
 #include "streaming_save.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <memory>
 
 namespace cli {
@@ -9,6 +12,17 @@ namespace {
 // The thread is woken when this much more is final: a few wake-ups for a
 // long sound, and the writer's buffer filled at each.
 constexpr DWORD kPiece = 1 << 18;
+
+// The whole pages of the `count` bytes at `bytes` go back to the system:
+// they are written, and nothing reads them again. Freeing them here, beside
+// the engine, leaves little for the release of the sound.
+void GiveBack(const BYTE FAR* bytes, DWORD count) {
+  constexpr uintptr_t kPage = 4096;
+  const auto start = reinterpret_cast<uintptr_t>(bytes);
+  const uintptr_t from = (start + kPage - 1) & ~(kPage - 1);
+  const uintptr_t to = (start + count) & ~(kPage - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
 
 }  // namespace
 
@@ -33,6 +47,7 @@ void StreamingSave::Write() {
     lock.unlock();
     const DWORD wanted = upTo - written_;
     const DWORD copied = CopyWaveSamples(writer_, samples_ + written_, wanted);
+    GiveBack(samples_ + written_, copied);
     lock.lock();
     written_ += copied;
     if (copied != wanted) return;  // the failure is said by Finish

@@ -300,21 +300,27 @@ TEST_F(CliTest, InfoFilterOptimize) {
 
 namespace {
 
-// optimize and stretch over an existing file, and optimize of a file onto
-// itself, on a disk that takes only 8 KiB a file: each fails with status 1
-// and every file is as it was, with no temporary left beside it.
+// optimize, stretch and filter over an existing file, and optimize and
+// filter of a file onto itself, on a disk that takes only 8 KiB a file:
+// each fails with status 1 and every file is as it was, with no temporary
+// left beside it. The filter's sound is longer than its writer's buffer, so
+// the write fails while the filter still runs.
 TEST_F(CliTest, AFullDiskLeavesTheFilesAsTheyWere) {
   std::vector<uint8_t> quiet;
   for (int i = 0; i < 20000; ++i) quiet.push_back(static_cast<uint8_t>(96 + (i % 65)));
   WriteFileBytes(Path("u.wav"), Wave(quiet, 1, 22050, 8));
   WriteFileBytes(Path("keep.wav"), Wave(Tune(3000), 1, 22050, 8));
+  WriteFileBytes(Path("long.wav"), Wave(Tune(700000), 1, 22050, 8));
   const auto names = morvelo::test::FolderNames(dir.string());
   const auto u = ReadFileBytes(Path("u.wav"));
   const auto keep = ReadFileBytes(Path("keep.wav"));
+  const auto long_ = ReadFileBytes(Path("long.wav"));
   const std::vector<std::vector<std::string>> commands = {
       {"optimize", Path("u.wav"), Path("keep.wav")},
       {"optimize", Path("u.wav"), Path("u.wav")},
       {"stretch", Path("u.wav"), Path("keep.wav"), "--ratio", "200"},
+      {"filter", Path("long.wav"), Path("keep.wav"), "--low", "100", "--high", "800"},
+      {"filter", Path("long.wav"), Path("long.wav"), "--low", "100", "--high", "800"},
   };
   for (const auto& args : commands) {
     std::string line = "trap '' XFSZ; ulimit -f 16; exec '" + std::string(MORVELO_CLI) + "'";
@@ -326,6 +332,7 @@ TEST_F(CliTest, AFullDiskLeavesTheFilesAsTheyWere) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(ReadFileBytes(Path("u.wav")), u);
     EXPECT_EQ(ReadFileBytes(Path("keep.wav")), keep);
+    EXPECT_EQ(ReadFileBytes(Path("long.wav")), long_);
     EXPECT_EQ(morvelo::test::FolderNames(dir.string()), names);
   }
 }

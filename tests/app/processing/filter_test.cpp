@@ -304,6 +304,59 @@ TEST_F(FilterTest, TheJoinedLoopGivesTheBytesOfThePassesOneAfterTheOther) {
   }
 }
 
+// A watched band pass gives the same bytes, progress and boxes, and each
+// count of final bytes it tells (growing, up to the end less a run) holds
+// bytes that no pass changes afterwards, a break included.
+TEST_F(FilterTest, TheWatchIsToldOfBytesNoPassChangesAgain) {
+  struct Case {
+    size_t count;
+    int stopAtStep;  // 1-based report that asks to stop; 0: none
+  };
+  const Case cases[] = {{3, 0}, {9, 0}, {1030, 0}, {20000, 0}, {20001, 0}, {20000, 3}, {20000, 45}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " samples, stop at " << c.stopAtStep);
+    const Bytes input = Noise(c.count, 7);
+    Bytes plain = input;
+    progress->steps.clear();
+    progress->stopAtStep = c.stopAtStep;
+    ASSERT_EQ(BandPassFilter(0, plain.data(), static_cast<LONG>(c.count), 100, 800, 22050), 1);
+    const auto plainSteps = progress->steps;
+    const size_t plainBoxes = Boxes().size();
+    boxes->Clear();
+
+    struct Told {
+      const Bytes* samples;
+      std::vector<Bytes> prefixes;  // the final bytes, as they were when told
+    } told{nullptr, {}};
+    Bytes watched = input;
+    told.samples = &watched;
+    const FilterWatch watch{[](void* context, LONG bytes) {
+                              auto* t = static_cast<Told*>(context);
+                              t->prefixes.emplace_back(t->samples->begin(), t->samples->begin() + bytes);
+                            },
+                            &told};
+    progress->steps.clear();
+    progress->stopAtStep = c.stopAtStep;
+    ASSERT_EQ(BandPassFilter(0, watched.data(), static_cast<LONG>(c.count), 100, 800, 22050, &watch), 1);
+    EXPECT_EQ(watched, plain);
+    EXPECT_EQ(progress->steps, plainSteps);
+    EXPECT_EQ(Boxes().size(), plainBoxes);
+    boxes->Clear();
+
+    size_t last = 0;
+    for (const Bytes& prefix : told.prefixes) {
+      EXPECT_GT(prefix.size(), last);
+      EXPECT_LE(prefix.size() + 4, c.count);
+      EXPECT_TRUE(std::equal(prefix.begin(), prefix.end(), watched.begin())) << prefix.size() << " bytes changed later";
+      last = prefix.size();
+    }
+    // Told at least once for every run between two reports of the high-pass.
+    if (c.count > 2048) {
+      EXPECT_GE(last + 4 + 1024, c.count);
+    }
+  }
+}
+
 // One pass as the arithmetic is defined, sample by sample: 32-bit sums
 // and products that wrap, arithmetic shifts (by 31 at most), each output
 // stored four samples back.

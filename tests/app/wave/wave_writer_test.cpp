@@ -204,6 +204,74 @@ TEST_F(WaveWriterTest, NothingToSaveWithoutASound) {
   EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+// A sound copied in pieces while it is still being made, then finished:
+// the file, the boxes and the progress are those of the save in one go.
+TEST_F(WaveWriterTest, PiecesCopiedBeforeTheFinishGiveTheSaveInOneGo) {
+  const Bytes data = Ramp(600000);  // longer than the writer's buffer
+  Hold(Mono8(), data);
+  const std::string whole = Path("whole.wav");
+  ASSERT_EQ(SaveWaveFile(whole.c_str(), &CurrentWave), 1);
+  const auto steps = progress->steps;
+  ASSERT_EQ(steps.size(), 37u);
+
+  const std::vector<std::vector<DWORD>> layouts = {
+      {},                                // nothing copied before
+      {600000},                          // all of it
+      {1, 4095, 16384, 300000},          // odd pieces, the last one left to the finish
+      {7777, 7777, 7777, 0, 262144, 1},  // an empty piece, one the size of the buffer
+      {17695, 16384, 16383},             // pieces that end on and beside progress points
+  };
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(testing::PrintToString(layout));
+    boxes->Clear();
+    progress->steps.clear();
+    progress->begins.clear();
+    progress->ends = 0;
+    const std::string out = Path("pieces.wav");
+    WaveWriter* writer = OpenWaveWriter(out.c_str(), CurrentWave.format);
+    ASSERT_NE(writer, nullptr);
+    DWORD copied = 0;
+    for (const DWORD piece : layout) {
+      EXPECT_EQ(CopyWaveSamples(writer, data.data() + copied, piece), piece);
+      copied += piece;
+    }
+    EXPECT_TRUE(progress->begins.empty()) << "the pieces go without progress";
+    ASSERT_EQ(FinishWaveSamples(writer, data.data(), 600000, copied), 600000u);
+    ASSERT_EQ(CloseWaveWriter(writer), 1);
+    EXPECT_EQ(morvelo::test::ReadFileBytes(out), morvelo::test::ReadFileBytes(whole));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{out});
+    EXPECT_EQ(progress->steps, steps);
+    ASSERT_EQ(progress->begins.size(), 1u);
+    EXPECT_EQ(progress->begins[0].caption, "Writing wavefile");
+    EXPECT_EQ(progress->ends, 1);
+  }
+}
+
+// A piece that fails to write says nothing; the finish shows the failure,
+// copies no more, and the file it was to replace stays whole.
+TEST_F(WaveWriterTest, AFailedPieceIsShownByTheFinishAndKeepsTheOldFile) {
+  Hold(Mono8(), Ramp(600000));  // longer than the writer's buffer
+  const std::string old = Write("old.wav", WaveFile(Mono8(), Ramp(3000)));
+  const auto oldBytes = morvelo::test::ReadFileBytes(old);
+  // The child reports what it saw as bits of its exit status.
+  const int seen = morvelo::test::RunWithFileSizeLimit(50000, [&] {
+    WaveWriter* writer = OpenWaveWriter(old.c_str(), CurrentWave.format);
+    if (!writer) return 64;
+    int bits = 0;
+    if (CopyWaveSamples(writer, CurrentWave.samples, 300000) < 300000) bits |= 1;
+    if (CopyWaveSamples(writer, CurrentWave.samples, 10) == 0) bits |= 2;
+    if (boxes->Calls().size() == 1 && progress->begins.empty()) bits |= 4;
+    if (FinishWaveSamples(writer, CurrentWave.samples, 600000, 300000) == 0) bits |= 8;
+    if (BoxTexts() == std::vector<std::string>{old, "Cannot write output WAVE file"} && progress->ends == 1) bits |= 16;
+    AbandonWaveWriter(writer);
+    return bits;
+  });
+  EXPECT_EQ(seen, 31);
+  EXPECT_EQ(morvelo::test::ReadFileBytes(old), oldBytes);
+  EXPECT_EQ(morvelo::test::FolderNames(dir.string()),
+            (std::vector<std::string>{"drive_c", "old.wav", "source.wav"}));
+}
+
 TEST_F(WaveWriterTest, TheWriterCanBeDrivenCallByCall) {
   const Bytes format = FormatBytes(WAVE_FORMAT_PCM, 1, 11025, 16);
   PCMWAVEFORMAT pcm{};
