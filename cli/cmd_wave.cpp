@@ -10,7 +10,7 @@
 #include "engine_input.h"
 #include "processing/filter.h"
 #include "processing/optimize.h"
-#include "streaming_save.h"
+#include "streamed_wave.h"
 #include "wave/current_wave.h"
 
 namespace cli {
@@ -47,31 +47,48 @@ constexpr char kOptimizeHelp[] =
 constexpr WORD kFilterRate = 22050;
 
 // Loads the engine's input into the current wave (the load that judged
-// the file, when it was kept); the reader's refusal names the file.
-bool LoadCurrent(EngineInput& in) {
-  if (in.TakeWave(CurrentWave)) return true;
+// the file, when it was kept); the reader's refusal names the file. When
+// the kept load left the samples unread, `load` reads them from here on.
+bool LoadCurrent(EngineInput& in, std::optional<StreamingLoad>& load) {
+  if (in.TakeWave(CurrentWave)) {
+    if (in.SamplesUnread()) load.emplace(in.Path(), in.DataOffset(), CurrentWave.samples, CurrentWave.sampleLength);
+    return true;
+  }
   std::string refusal;
   if (ReadWave(in.Path(), CurrentWave, refusal)) return true;
   PrintError("can't read " + in.Name() + ": " + refusal);
   return false;
 }
 
-// Loads, runs `change` on the current wave, saves. With `streamed` the save
-// runs alongside the change, which tells it of the bytes it has finished
-// (StreamingSave); else it follows the change. Exit status.
+// Loads, runs `change` on the current wave, saves. With `streamed` the load
+// and the save run alongside the change, which waits for the bytes it
+// takes (StreamingLoad) and tells of those it has finished (StreamingSave);
+// else each step follows the one before. Exit status.
 template <typename Change>
 int LoadChangeSave(const Arguments& args, EngineForm form, const char* what, bool streamed, Change change) {
   OutputFile out;
   if (const int status = out.Open(args.positionals[1]); status != kExitSuccess) return status;
   BindProgress(args);
   EngineInput in;
-  in.KeepWave();
+  if (streamed) {
+    in.KeepWaveUnread();
+  } else {
+    in.KeepWave();
+  }
   if (const int status = in.Open(args.positionals[0], Flag(args, "--raw"), form); status != kExitSuccess)
     return status;
-  if (!LoadCurrent(in)) return kExitFailure;
+  std::optional<StreamingLoad> load;
+  if (!LoadCurrent(in, load)) return kExitFailure;
   std::optional<StreamingSave> save;
   if (streamed) save.emplace(out.Path(), CurrentWave);
-  const bool changed = change(in, save ? &*save : nullptr);
+  const bool changed = change(in, load ? &*load : nullptr, save ? &*save : nullptr);
+  if (load && !load->Complete()) {
+    // As the reader says it when it reads the samples before the change.
+    if (save) save->Abandon();
+    ReleaseWave(&CurrentWave);
+    PrintError("can't read " + in.Name() + ": Failed to read data chunk.");
+    return kExitFailure;
+  }
   WORD saved = 0;
   if (!changed) {
     if (save) save->Abandon();
@@ -107,6 +124,7 @@ int RunFilter(int argc, char** argv) {
   if (!high) return UsageError("filter", "--high takes a whole number of Hz, not '" + *highText + "'");
 
   return LoadChangeSave(*args, EngineForm::EightBitMono, "filtered", true, [&](const EngineInput& in,
+                                                                                StreamingLoad* load,
                                                                                 StreamingSave* save) {
     if (in.Rate() > 0 && in.Rate() != kFilterRate) {
       // Edges scale with the rate: at half the rate they sit an octave lower.
@@ -114,13 +132,22 @@ int RunFilter(int argc, char** argv) {
       PrintNote("the filter is designed for 22050 Hz; on this " + std::to_string(in.Rate()) +
                 " Hz sound its edges act at " + scaled(*low) + " and " + scaled(*high) + " Hz");
     }
-    const FilterWatch watch{[](void* context, LONG bytes) {
-                              static_cast<StreamingSave*>(context)->Finished(static_cast<DWORD>(bytes));
-                            },
-                            save};
+    // The sound comes in through `load`, when it was not read yet, and goes
+    // out through `save`.
+    struct Streams {
+      StreamingLoad* load;
+      StreamingSave* save;
+    } streams{load, save};
+    const FilterWatch watch{
+        [](void* context, LONG bytes) {
+          if (auto* samples = static_cast<Streams*>(context)->load) samples->Await(static_cast<DWORD>(bytes));
+        },
+        [](void* context, LONG bytes) {
+          if (auto* out = static_cast<Streams*>(context)->save) out->Finished(static_cast<DWORD>(bytes));
+        },
+        &streams};
     return BandPassFilter(0, CurrentWave.samples, static_cast<LONG>(CurrentWave.sampleLength),
-                          static_cast<INT16>(*low), static_cast<INT16>(*high), kFilterRate,
-                          save ? &watch : nullptr) != 0;
+                          static_cast<INT16>(*low), static_cast<INT16>(*high), kFilterRate, &watch) != 0;
   });
 }
 
@@ -129,7 +156,7 @@ int RunOptimize(int argc, char** argv) {
   if (!args) return kExitUsage;
   if (auto answered = AnswerHelpOrVersion(*args, kOptimizeHelp)) return *answered;
   if (args->positionals.size() != 2) return UsageError("optimize", "needs IN and OUT.wav");
-  return LoadChangeSave(*args, EngineForm::EightOrSixteen, "optimized", false, [](const EngineInput&, StreamingSave*) {
+  return LoadChangeSave(*args, EngineForm::EightOrSixteen, "optimized", false, [](const EngineInput&, StreamingLoad*, StreamingSave*) {
     OptimizeVolume();
     return true;
   });

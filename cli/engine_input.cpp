@@ -36,9 +36,9 @@ struct ReaderVerdict {
 
 // The sound the reader loaded stays in `wave` (released unless the caller
 // keeps it).
-ReaderVerdict ReadAsTheProgramDoes(const std::string& path, WaveRecord& wave) {
+ReaderVerdict ReadAsTheProgramDoes(const std::string& path, WaveRecord& wave, DWORD* dataOffset) {
   ReaderVerdict verdict;
-  verdict.read = ReadWave(path, wave, verdict.refusal);
+  verdict.read = ReadWave(path, wave, verdict.refusal, dataOffset);
   if (verdict.read) {
     verdict.bits = wave.format->wBitsPerSample;
     verdict.channels = wave.format->wf.nChannels;
@@ -71,10 +71,10 @@ int CheckReadable(const std::string& path, const std::string& name) {
 
 }  // namespace
 
-bool ReadWave(const std::string& path, WaveRecord& wave, std::string& refusal) {
+bool ReadWave(const std::string& path, WaveRecord& wave, std::string& refusal, DWORD* dataOffset) {
   auto boxes = std::make_shared<platform::ScriptedMessageBoxPresenter>();
   const auto previous = platform::SetMessageBoxPresenter(boxes);
-  const bool read = LoadWaveFile(path.c_str(), &wave) != 0;
+  const bool read = (dataOffset ? LoadWaveFileUnread(path.c_str(), &wave, dataOffset) : LoadWaveFile(path.c_str(), &wave)) != 0;
   platform::SetMessageBoxPresenter(previous);
   // The last box is the refusal (a playback warning may come before it).
   if (!read) refusal = boxes->Calls().empty() ? "the WAVE reader refuses it" : boxes->Calls().back().text;
@@ -97,7 +97,7 @@ bool EngineInput::TakeWave(WaveRecord& wave) {
 int EngineInput::Open(const std::string& argument, bool raw, EngineForm form) {
   if (const int status = file_.Open(argument); status != kExitSuccess) return status;
   if (const int status = CheckReadable(file_.Path(), Name()); status != kExitSuccess) return status;
-  const ReaderVerdict verdict = ReadAsTheProgramDoes(file_.Path(), wave_);
+  const ReaderVerdict verdict = ReadAsTheProgramDoes(file_.Path(), wave_, unread_ ? &dataOffset_ : nullptr);
   if (verdict.read) bytes_ = verdict.bytes;
   // The engine reads the user's file itself unless it takes this load.
   const auto keepIfAsked = [&] {

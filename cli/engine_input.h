@@ -17,8 +17,9 @@ namespace cli {
 
 // Loads `path` into `wave` with the program's WAVE reader, its boxes kept
 // rather than shown; false with the reader's refusal ("This is not a WAVE
-// file.").
-bool ReadWave(const std::string& path, WaveRecord& wave, std::string& refusal);
+// file."). With dataOffset the samples are not read: their place in the
+// file is given there instead (LoadWaveFileUnread).
+bool ReadWave(const std::string& path, WaveRecord& wave, std::string& refusal, DWORD* dataOffset = nullptr);
 
 enum class EngineForm {
   EightBitMono,    // stretch, filter
@@ -35,11 +36,18 @@ class EngineInput {
   // Before Open: the sound the reader loads to judge the file is kept for
   // TakeWave when the engine works on the file as it is.
   void KeepWave() { keep_ = true; }
+  // KeepWave, but the kept sound's samples are not read: the caller reads
+  // them from DataOffset() of Path(), as StreamingLoad does.
+  void KeepWaveUnread() { keep_ = unread_ = true; }
   // kExitSuccess, or the exit status after the reason was printed.
   int Open(const std::string& argument, bool raw, EngineForm form);
   // Moves the kept sound into `wave` (whatever it held is released); false
   // when none was kept (a converted copy, a file the reader refuses).
   bool TakeWave(WaveRecord& wave);
+  // Whether the kept sound's samples were left unread (KeepWaveUnread), and
+  // where they start in Path().
+  bool SamplesUnread() const { return unread_; }
+  DWORD DataOffset() const { return dataOffset_; }
   // The file the engine reads: the user's, or the converted copy.
   const std::string& Path() const { return copy_.empty() ? file_.Path() : copy_; }
   const std::string& Name() const { return file_.Name(); }
@@ -60,6 +68,8 @@ class EngineInput {
   double seconds_ = 0;
   std::optional<unsigned long> bytes_;
   bool keep_ = false;
+  bool unread_ = false;
+  DWORD dataOffset_ = 0;
   WaveRecord wave_{};
 };
 

@@ -306,7 +306,12 @@ void SayInterrupted(HWND owner) {
 
 // Tells the watch that the bytes before sample `next` less 4 are final.
 void TellFinished(const FilterWatch* watch, LONG next) {
-  if (watch && next > 4) watch->finished(watch->context, next - 4);
+  if (watch && watch->finished && next > 4) watch->finished(watch->context, next - 4);
+}
+
+// Waits until the watch has the first `bytes` samples in memory.
+void Await(const FilterWatch* watch, LONG bytes) {
+  if (watch && watch->await) watch->await(watch->context, bytes);
 }
 
 // One pass from sample `from` to the end, reported at the samples `mask`
@@ -362,6 +367,8 @@ void RunBothPasses(FilterSection& low, FilterSection& high, HWND owner, const Fi
   const LONG count = low.count;
   Recursion lowPass(low), highPass(high);
   INITSLIDER(owner, "Filtering", "Lowpass filtering...");
+  // The samples are read as far as the next report and the one at it.
+  Await(watch, std::min(count, LONG{9}));
   lowPass.Start(s);
   LONG k = 2;  // the high-pass's next sample
   bool broken = false;
@@ -369,6 +376,7 @@ void RunBothPasses(FilterSection& low, FilterSection& high, HWND owner, const Fi
   for (; i < count; ++i) {
     if (i >= 8) {
       const LONG report = NextReport(i, kLowPassProgressMask, count);
+      Await(watch, std::min(count, report + 1));
       BothSpan(lowPass, highPass, k, s, i, report);
       TellFinished(watch, k);
       i = report;
@@ -395,6 +403,8 @@ void RunBothPasses(FilterSection& low, FilterSection& high, HWND owner, const Fi
   if (!broken) EXITSLIDER();
 
   INITSLIDER(owner, "Filtering", "Highpass filtering...");
+  // After a break the high-pass goes on over samples the low-pass left.
+  Await(watch, count);
   if (k == 2) highPass.Start(s);
   for (LONG done = kHighPassProgressMask + 1; done < k; done += kHighPassProgressMask + 1)
     if (!NEXTSLIDE(done, count)) return SayInterrupted(owner);

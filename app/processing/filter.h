@@ -41,18 +41,23 @@ bool FilterKernelAvailable(FilterKernel kernel);
 // and returns the one it used; a kernel this CPU lacks is not taken.
 FilterKernel SetFilterKernel(FilterKernel kernel);
 
-// Told, while the filter runs, how many bytes from the start are final
-// (no pass stores to them again), a growing count; called from the sample
-// loop every few hundred samples, so it must be quick. Bytes the filter
-// leaves (a break, the last four) are not told: all are final once it
-// returns.
+// A sound that streams through the filter: its bytes may come in while the
+// filter runs, and go out as they become final. Both are called from the
+// sample loop every few hundred samples with a growing count, so they must
+// be quick when there is nothing to wait for. Either may be null.
 struct FilterWatch {
+  // Returns once the first `bytes` samples are in memory.
+  void (*await)(void* context, LONG bytes);
+  // The first `bytes` samples are final: no pass stores to them again.
+  // Bytes the filter leaves (after a break, the last four) are not told:
+  // all are final once it returns.
   void (*finished)(void* context, LONG bytes);
   void* context;
 };
 
 // Low-pass at upper, then high-pass at lower, over count bytes. 0 when an
 // edge is refused (shown; the samples are unchanged), else 1, also when the
-// user broke off a pass. watch, when given, is told of the final bytes.
+// user broke off a pass. With a watch the samples may come in as the
+// filter goes (it waits for them), and it is told of the final ones.
 WORD BandPassFilter(HWND owner, BYTE FAR* samples, LONG count, INT16 lower, INT16 upper, WORD rate,
                     const FilterWatch* watch = nullptr);

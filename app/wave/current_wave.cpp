@@ -44,9 +44,11 @@ WORD FailLoad(WaveRecord FAR* wave, HMMIO file, LPCSTR text) {
   return 0;
 }
 
-}  // namespace
-
-WORD LoadWaveFile(LPCSTR path, WaveRecord FAR* wave) {
+// LoadWaveFile up to the read of the samples: the block is allocated and
+// the file left at the samples' first byte. 0 when the file was refused
+// (shown; the file closed).
+WORD Prepare(LPCSTR path, WaveRecord FAR* wave, HMMIO& file, DWORD& dataOffset) {
+  file = 0;
   if (wave->loaded) ReleaseWave(wave);
   *wave = WaveRecord{};
   if (path == nullptr) path = "";
@@ -56,7 +58,7 @@ WORD LoadWaveFile(LPCSTR path, WaveRecord FAR* wave) {
   }
   lstrcpy(wave->path, path);
 
-  const HMMIO file = mmioOpen(wave->path, nullptr, MMIO_READ | MMIO_ALLOCBUF);
+  file = mmioOpen(wave->path, nullptr, MMIO_READ | MMIO_ALLOCBUF);
   if (!file) {
     Complain("Failed to open file.");
     return 0;
@@ -111,16 +113,39 @@ WORD LoadWaveFile(LPCSTR path, WaveRecord FAR* wave) {
   if (!wave->sampleBlock) return FailLoad(wave, file, "Out of memory.");
   wave->samples = static_cast<BYTE FAR*>(GlobalLock(wave->sampleBlock));
   if (!wave->samples) return FailLoad(wave, file, "Failed to lock memory for data chunk.");
+  dataOffset = chunk.dwDataOffset;
+  return 1;
+}
 
+void Loaded(WaveRecord FAR* wave) {
+  wave->loaded = 1;
+  wave->selectionStart = 0;
+  wave->selectionEnd = wave->sampleLength;
+}
+
+}  // namespace
+
+WORD LoadWaveFile(LPCSTR path, WaveRecord FAR* wave) {
+  HMMIO file = 0;
+  DWORD dataOffset = 0;
+  if (!Prepare(path, wave, file, dataOffset)) return 0;
   const LONG sampleBytes = static_cast<LONG>(wave->sampleLength);
   if (mmioRead(file, reinterpret_cast<HPSTR>(wave->samples), sampleBytes) != sampleBytes) {
     return FailLoad(wave, file, "Failed to read data chunk.");
   }
 
   mmioClose(file, 0);
-  wave->loaded = 1;
-  wave->selectionStart = 0;
-  wave->selectionEnd = wave->sampleLength;
+  Loaded(wave);
+  return 1;
+}
+
+WORD LoadWaveFileUnread(LPCSTR path, WaveRecord FAR* wave, DWORD FAR* dataOffset) {
+  HMMIO file = 0;
+  DWORD offset = 0;
+  if (!Prepare(path, wave, file, offset)) return 0;
+  mmioClose(file, 0);
+  Loaded(wave);
+  if (dataOffset) *dataOffset = offset;
   return 1;
 }
 

@@ -29,6 +29,10 @@ extern WORD FormatNotPlayable;
 
 // 1 on success, 0 on failure (the failure has been shown in a message box).
 WORD LoadWaveFile(LPCSTR path, WaveRecord FAR* wave);
+// LoadWaveFile with every check and message, but the samples are not read:
+// the block holds whatever it held, and the caller reads the data chunk's
+// sampleLength bytes from *dataOffset in the file into it.
+WORD LoadWaveFileUnread(LPCSTR path, WaveRecord FAR* wave, DWORD FAR* dataOffset);
 void ReleaseWave(WaveRecord FAR* wave);
 // Writes the format's first 16 bytes and the whole sample block as a new
 // WAVE file. 1 when the file was written completely, 0 otherwise (shown).

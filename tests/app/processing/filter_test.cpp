@@ -306,7 +306,9 @@ TEST_F(FilterTest, TheJoinedLoopGivesTheBytesOfThePassesOneAfterTheOther) {
 
 // A watched band pass gives the same bytes, progress and boxes, and each
 // count of final bytes it tells (growing, up to the end less a run) holds
-// bytes that no pass changes afterwards, a break included.
+// bytes that no pass changes afterwards, a break included. Its samples come
+// in only as far as it waits for them (and a little further, as a reader
+// in pieces has them): it reads none beyond.
 TEST_F(FilterTest, TheWatchIsToldOfBytesNoPassChangesAgain) {
   struct Case {
     size_t count;
@@ -325,12 +327,19 @@ TEST_F(FilterTest, TheWatchIsToldOfBytesNoPassChangesAgain) {
     boxes->Clear();
 
     struct Told {
-      const Bytes* samples;
+      const Bytes* input;
+      Bytes* samples;
+      size_t in = 0;                // samples come in up to here
       std::vector<Bytes> prefixes;  // the final bytes, as they were when told
-    } told{nullptr, {}};
-    Bytes watched = input;
+    } told{&input, nullptr, 0, {}};
+    Bytes watched(c.count, 0xA5);  // nothing is in yet
     told.samples = &watched;
     const FilterWatch watch{[](void* context, LONG bytes) {
+                              auto* t = static_cast<Told*>(context);
+                              const size_t wanted = std::min(t->input->size(), static_cast<size_t>(bytes) + t->in % 13);
+                              for (; t->in < wanted; ++t->in) (*t->samples)[t->in] = (*t->input)[t->in];
+                            },
+                            [](void* context, LONG bytes) {
                               auto* t = static_cast<Told*>(context);
                               t->prefixes.emplace_back(t->samples->begin(), t->samples->begin() + bytes);
                             },
@@ -338,6 +347,7 @@ TEST_F(FilterTest, TheWatchIsToldOfBytesNoPassChangesAgain) {
     progress->steps.clear();
     progress->stopAtStep = c.stopAtStep;
     ASSERT_EQ(BandPassFilter(0, watched.data(), static_cast<LONG>(c.count), 100, 800, 22050, &watch), 1);
+    EXPECT_EQ(told.in, c.count) << "all of it was waited for";
     EXPECT_EQ(watched, plain);
     EXPECT_EQ(progress->steps, plainSteps);
     EXPECT_EQ(Boxes().size(), plainBoxes);

@@ -127,7 +127,47 @@ TEST_F(CurrentWaveTest, EveryReaderFailureShowsItsMessageAndLeavesTheRecordEmpty
     ExpectOneBox(c.message);
     ExpectEmpty(CurrentWave);
     EXPECT_STREQ(CurrentWave.path, path.c_str());  // the path stays for the caller to show
+
+    // The load that leaves the samples to its caller refuses the same files alike.
+    boxes->Clear();
+    DWORD offset = 77;
+    EXPECT_EQ(LoadWaveFileUnread(path.c_str(), &CurrentWave, &offset), 0);
+    ExpectOneBox(c.message);
+    ExpectEmpty(CurrentWave);
+    EXPECT_EQ(offset, 77u);
   }
+}
+
+// The same record as LoadWaveFile's but for the samples, with their place
+// in the file for the caller to read them from.
+TEST_F(CurrentWaveTest, AnUnreadLoadGivesTheRecordAndWhereTheSamplesAre) {
+  Bytes format = Mono8();
+  Append(format, {0, 0});
+  const Bytes data = {1, 2, 3, 250, 128, 7, 9};
+  const Bytes file = Form("RIFF", "WAVE",
+                          {Chunk("fmt ", format), Form("LIST", "INFO", {Chunk("INAM", Text("x"))}), Chunk("data", data)});
+  const std::string path = Write("song.wav", file);
+  ASSERT_EQ(LoadWaveFile(path.c_str(), &CurrentWave), 1);
+  const WaveRecord read = CurrentWave;
+  const Bytes format16(reinterpret_cast<const uint8_t*>(read.format),
+                       reinterpret_cast<const uint8_t*>(read.format) + sizeof(PCMWAVEFORMAT));
+  WaveRecord unread{};
+  DWORD offset = 0;
+  ASSERT_EQ(LoadWaveFileUnread(path.c_str(), &unread, &offset), 1);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_STREQ(unread.path, read.path);
+  EXPECT_EQ(unread.loaded, 1);
+  EXPECT_EQ(unread.formatLength, read.formatLength);
+  EXPECT_EQ(unread.sampleLength, read.sampleLength);
+  EXPECT_EQ(unread.selectionStart, 0u);
+  EXPECT_EQ(unread.selectionEnd, 7u);
+  EXPECT_NE(unread.samples, nullptr);
+  EXPECT_EQ(Bytes(reinterpret_cast<const uint8_t*>(unread.format),
+                  reinterpret_cast<const uint8_t*>(unread.format) + sizeof(PCMWAVEFORMAT)),
+            format16);
+  ASSERT_LE(offset + data.size(), file.size());
+  EXPECT_EQ(Bytes(file.begin() + offset, file.begin() + offset + data.size()), data);
+  ReleaseWave(&unread);
 }
 
 // A 44-byte file claiming 2 GB of samples is refused without the 2 GB: in

@@ -1,4 +1,8 @@
-// Saving the current wave while an engine still works on its end: the WAVE
+// A sound that streams through an engine: read on a thread of its own
+// while the engine works on what has come in (StreamingLoad), and saved
+// while the engine still works on its end (StreamingSave).
+//
+// Saving while an engine still works on its end: the WAVE
 // file is opened before the engine runs, and a thread of its own writes the
 // bytes the engine has finished, so the save runs alongside the engine and
 // only its last piece is left for after it. What is said, and when, is as
@@ -6,6 +10,7 @@
 // and its progress is that of the whole save, shown then.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -17,6 +22,37 @@
 #include "wave/wave_writer.h"
 
 namespace cli {
+
+// The samples of a WAVE file read into their block in pieces; the engine
+// waits only for the ones it is about to use.
+class StreamingLoad {
+ public:
+  // Reads `count` bytes from `offset` of the host file `path` into
+  // `samples`. A read that fails leaves zeros in what it could not read.
+  StreamingLoad(const std::string& path, DWORD offset, BYTE FAR* samples, DWORD count);
+  ~StreamingLoad();  // waits for the read to end
+  StreamingLoad(const StreamingLoad&) = delete;
+  StreamingLoad& operator=(const StreamingLoad&) = delete;
+
+  // Returns once the first `bytes` samples are in memory; from any one thread.
+  void Await(DWORD bytes) {
+    if (bytes <= known_) return;
+    Wait(bytes);
+  }
+  // Waits for the whole read; false when it failed.
+  bool Complete();
+
+ private:
+  void Read(const std::string& path, DWORD offset);
+  void Wait(DWORD bytes);
+
+  BYTE FAR* samples_;
+  DWORD count_;
+  std::atomic<DWORD> read_{0};  // grows to count_, the reader's
+  DWORD known_ = 0;             // the waiter's last look at read_
+  bool failed_ = false;         // read once read_ is count_
+  std::thread thread_;
+};
 
 class StreamingSave {
  public:

@@ -1,11 +1,13 @@
-// Saving a sound while its end is still being made: whatever the pieces
-// and however far the writing thread falls behind, the file is the save
-// after the change, with the same boxes; a write that fails keeps the old
-// file.
-#include "streaming_save.h"
+// A sound read while an engine works on it, and saved while its end is
+// still being made. The samples are in when awaited, whatever the steps;
+// whatever the pieces and however far the writing thread falls behind, the
+// file is the save after the change, with the same boxes; a write that
+// fails keeps the old file.
+#include "streamed_wave.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -16,9 +18,10 @@
 namespace {
 
 using namespace clitest;
+using cli::StreamingLoad;
 using cli::StreamingSave;
 
-class StreamingSaveTest : public CliTest {
+class StreamedWaveTest : public CliTest {
  protected:
   void SetUp() override {
     CliTest::SetUp();
@@ -48,9 +51,50 @@ class StreamingSaveTest : public CliTest {
   std::shared_ptr<platform::MessageBoxPresenter> previous_;
 };
 
+// The samples come in whatever the steps the engine waits for; a file
+// shorter than its samples leaves zeros and says it failed.
+TEST_F(StreamedWaveTest, SamplesAreInWhenAwaitedInAnySteps) {
+  const std::vector<uint8_t> tune = Tune(700001);
+  const std::vector<uint8_t> file = Wave(tune, 1, 22050, 8);
+  WriteFileBytes(Path("in.wav"), file);
+  const std::vector<std::vector<DWORD>> layouts = {
+      {},
+      {1, 2, 9, 513, 131071, 131072, 131073, 700000, 700001},
+      {700001},
+      {5000, 4000, 300000, 1000000},  // a count that goes back, one past the end
+  };
+  for (const auto& steps : layouts) {
+    SCOPED_TRACE(testing::PrintToString(steps));
+    std::vector<uint8_t> samples(tune.size(), 0xEE);
+    StreamingLoad load(Path("in.wav"), 44, samples.data(), static_cast<DWORD>(samples.size()));
+    for (const DWORD step : steps) {
+      load.Await(step);
+      const size_t in = std::min<size_t>(step, tune.size());
+      ASSERT_TRUE(std::equal(samples.begin(), samples.begin() + static_cast<long>(in), tune.begin()));
+    }
+    EXPECT_TRUE(load.Complete());
+    EXPECT_EQ(samples, tune);
+  }
+
+  // The data runs 1000 bytes past the file's end: the rest reads as zeros.
+  std::vector<uint8_t> samples(tune.size() + 1000, 0xEE);
+  StreamingLoad load(Path("in.wav"), 44, samples.data(), static_cast<DWORD>(samples.size()));
+  load.Await(static_cast<DWORD>(samples.size()));
+  EXPECT_FALSE(load.Complete());
+  EXPECT_TRUE(std::equal(tune.begin(), tune.end(), samples.begin()));
+  EXPECT_EQ(std::vector<uint8_t>(samples.begin() + static_cast<long>(tune.size()), samples.end()),
+            std::vector<uint8_t>(1000, 0));
+
+  // No file at all.
+  std::vector<uint8_t> none(100, 0xEE);
+  StreamingLoad missing(Path("gone.wav"), 44, none.data(), 100);
+  EXPECT_FALSE(missing.Complete());
+  EXPECT_EQ(none, std::vector<uint8_t>(100, 0));
+}
+
 // The change: every byte turned over, piece by piece. Bytes not yet final
 // hold a wrong value first, which a write of them would show.
-TEST_F(StreamingSaveTest, PiecesInAnyStepsGiveTheSaveAfterTheChange) {
+TEST_F(StreamedWaveTest, PiecesInAnyStepsGiveTheSaveAfterTheChange) {
   constexpr size_t kCount = 1500000;
   struct Case {
     std::vector<DWORD> steps;  // the counts told final, in order
@@ -89,7 +133,7 @@ TEST_F(StreamingSaveTest, PiecesInAnyStepsGiveTheSaveAfterTheChange) {
 }
 
 // A change that makes nothing to save: no file, nothing said.
-TEST_F(StreamingSaveTest, AnAbandonedSaveLeavesNoFileAndSaysNothing) {
+TEST_F(StreamedWaveTest, AnAbandonedSaveLeavesNoFileAndSaysNothing) {
   Hold(400000);
   WriteFileBytes(Path("old.wav"), Wave(Tune(100), 1, 22050, 8));
   const auto old = ReadFileBytes(Path("old.wav"));
@@ -105,7 +149,7 @@ TEST_F(StreamingSaveTest, AnAbandonedSaveLeavesNoFileAndSaysNothing) {
 
 // The disk fills while the thread writes: Finish says so as the save after
 // the change would, and the file it was to replace stays whole.
-TEST_F(StreamingSaveTest, AWriteThatFailsKeepsTheOldFile) {
+TEST_F(StreamedWaveTest, AWriteThatFailsKeepsTheOldFile) {
   Hold(1000000);
   WriteFileBytes(Path("old.wav"), Wave(Tune(100), 1, 22050, 8));
   const auto old = ReadFileBytes(Path("old.wav"));

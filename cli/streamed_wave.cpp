@@ -1,8 +1,13 @@
-#include "streaming_save.h"
+#include "streamed_wave.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace cli {
@@ -12,6 +17,8 @@ namespace {
 // The thread is woken when this much more is final: a few wake-ups for a
 // long sound, and the writer's buffer filled at each.
 constexpr DWORD kPiece = 1 << 18;
+// The reader's pieces: the first is in soon, and few wake-ups in all.
+constexpr DWORD kReadPiece = 1 << 17;
 
 // The whole pages of the `count` bytes at `bytes` go back to the system:
 // they are written, and nothing reads them again. Freeing them here, beside
@@ -25,6 +32,52 @@ void GiveBack(const BYTE FAR* bytes, DWORD count) {
 }
 
 }  // namespace
+
+StreamingLoad::StreamingLoad(const std::string& path, DWORD offset, BYTE FAR* samples, DWORD count)
+    : samples_(samples), count_(count) {
+  thread_ = std::thread([this, path, offset] { Read(path, offset); });
+}
+
+StreamingLoad::~StreamingLoad() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void StreamingLoad::Read(const std::string& path, DWORD offset) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  DWORD done = 0;
+  while (fd >= 0 && done < count_) {
+    const DWORD piece = std::min(kReadPiece, count_ - done);
+    const ssize_t got = ::pread(fd, samples_ + done, piece, static_cast<off_t>(offset) + done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<DWORD>(got);
+    read_.store(done, std::memory_order_release);
+    read_.notify_all();
+  }
+  if (fd >= 0) ::close(fd);
+  if (done < count_) {
+    std::memset(samples_ + done, 0, count_ - done);
+    failed_ = true;
+    read_.store(count_, std::memory_order_release);
+    read_.notify_all();
+  }
+}
+
+void StreamingLoad::Wait(DWORD bytes) {
+  bytes = std::min(bytes, count_);
+  DWORD now = read_.load(std::memory_order_acquire);
+  while (now < bytes) {
+    read_.wait(now, std::memory_order_acquire);
+    now = read_.load(std::memory_order_acquire);
+  }
+  known_ = now;
+}
+
+bool StreamingLoad::Complete() {
+  Await(count_);
+  if (thread_.joinable()) thread_.join();
+  return !failed_;
+}
 
 StreamingSave::StreamingSave(const std::string& path, const WaveRecord& wave)
     : samples_(wave.samples), count_(wave.sampleLength) {
