@@ -34,17 +34,30 @@ struct ReaderVerdict {
   std::string refusal;
 };
 
+// Runs one of the reader's calls with its boxes kept; false, with the last
+// box as the refusal (a playback warning may come before it), when it fails.
+template <typename Call>
+bool WithReaderBoxes(Call call, std::string& refusal) {
+  auto boxes = std::make_shared<platform::ScriptedMessageBoxPresenter>();
+  const auto previous = platform::SetMessageBoxPresenter(boxes);
+  const bool read = call() != 0;
+  platform::SetMessageBoxPresenter(previous);
+  if (!read) refusal = boxes->Calls().empty() ? "the WAVE reader refuses it" : boxes->Calls().back().text;
+  return read;
+}
+
+// The reader's checks without its read of the samples: the engines stream
+// the data themselves, so holding a copy of it would only cost a pass.
 ReaderVerdict ReadAsTheProgramDoes(const std::string& path) {
-  WaveRecord wave{};
+  WaveFacts facts{};
   ReaderVerdict verdict;
-  verdict.read = ReadWave(path, wave, verdict.refusal);
+  verdict.read = WithReaderBoxes([&] { return InspectWaveFile(path.c_str(), &facts); }, verdict.refusal);
   if (verdict.read) {
-    verdict.bits = wave.format->wBitsPerSample;
-    verdict.channels = wave.format->wf.nChannels;
-    verdict.rate = static_cast<long>(wave.format->wf.nSamplesPerSec);
-    verdict.bytes = wave.sampleLength;
-    verdict.bytesPerSecond = wave.format->wf.nAvgBytesPerSec;
-    ReleaseWave(&wave);
+    verdict.bits = facts.format.wBitsPerSample;
+    verdict.channels = facts.format.wf.nChannels;
+    verdict.rate = static_cast<long>(facts.format.wf.nSamplesPerSec);
+    verdict.bytes = facts.sampleLength;
+    verdict.bytesPerSecond = facts.format.wf.nAvgBytesPerSec;
   }
   return verdict;
 }
@@ -72,13 +85,7 @@ int CheckReadable(const std::string& path, const std::string& name) {
 }  // namespace
 
 bool ReadWave(const std::string& path, WaveRecord& wave, std::string& refusal) {
-  auto boxes = std::make_shared<platform::ScriptedMessageBoxPresenter>();
-  const auto previous = platform::SetMessageBoxPresenter(boxes);
-  const bool read = LoadWaveFile(path.c_str(), &wave) != 0;
-  platform::SetMessageBoxPresenter(previous);
-  // The last box is the refusal (a playback warning may come before it).
-  if (!read) refusal = boxes->Calls().empty() ? "the WAVE reader refuses it" : boxes->Calls().back().text;
-  return read;
+  return WithReaderBoxes([&] { return LoadWaveFile(path.c_str(), &wave); }, refusal);
 }
 
 EngineInput::~EngineInput() {

@@ -44,9 +44,10 @@ WORD FailLoad(WaveRecord FAR* wave, HMMIO file, LPCSTR text) {
   return 0;
 }
 
-}  // namespace
-
-WORD LoadWaveFile(LPCSTR path, WaveRecord FAR* wave) {
+// The reader's checks, up to where the samples would be read: opens the
+// file, reads the format and finds the data chunk, which fits in the file.
+// Leaves the file open at the chunk's data; 0 after a refusal (shown).
+WORD OpenWaveData(LPCSTR path, WaveRecord FAR* wave, HMMIO* opened) {
   if (wave->loaded) ReleaseWave(wave);
   *wave = WaveRecord{};
   if (path == nullptr) path = "";
@@ -107,6 +108,15 @@ WORD LoadWaveFile(LPCSTR path, WaveRecord FAR* wave) {
       wave->sampleLength > static_cast<DWORD>(fileEnd) - chunk.dwDataOffset) {
     return FailLoad(wave, file, "Failed to read data chunk.");
   }
+  *opened = file;
+  return 1;
+}
+
+}  // namespace
+
+WORD LoadWaveFile(LPCSTR path, WaveRecord FAR* wave) {
+  HMMIO file = 0;
+  if (!OpenWaveData(path, wave, &file)) return 0;
   wave->sampleBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, wave->sampleLength);
   if (!wave->sampleBlock) return FailLoad(wave, file, "Out of memory.");
   wave->samples = static_cast<BYTE FAR*>(GlobalLock(wave->sampleBlock));
@@ -121,6 +131,19 @@ WORD LoadWaveFile(LPCSTR path, WaveRecord FAR* wave) {
   wave->loaded = 1;
   wave->selectionStart = 0;
   wave->selectionEnd = wave->sampleLength;
+  return 1;
+}
+
+WORD InspectWaveFile(LPCSTR path, WaveFacts FAR* facts) {
+  WaveRecord wave{};
+  HMMIO file = 0;
+  if (!OpenWaveData(path, &wave, &file)) return 0;
+  mmioClose(file, 0);
+  facts->format = *wave.format;
+  facts->formatLength = wave.formatLength;
+  facts->sampleLength = wave.sampleLength;
+  LocalUnlock(wave.formatBlock);
+  LocalFree(wave.formatBlock);
   return 1;
 }
 
