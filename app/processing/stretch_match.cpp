@@ -12,12 +12,13 @@ namespace {
 // engine's own integer steps.
 int32_t ScalarDifference(const signed char* reference, const signed char* block, int offset, int length) {
   int32_t sum = 0;
-  const int points = length / 8;
+  const int points = length / kPointSpacing;
   for (int i = 0; i < points; ++i) {
-    const int16_t difference = static_cast<int16_t>(block[offset + 8 * i] - reference[8 * i]);
+    const int16_t difference =
+        static_cast<int16_t>(block[offset + kPointSpacing * i] - reference[kPointSpacing * i]);
     sum += difference < 0 ? -difference : difference;
   }
-  return ((8 * sum) / length) >> 3;
+  return ((kPointSpacing * sum) / length) >> kDifferenceShift;
 }
 
 }  // namespace
@@ -35,8 +36,9 @@ int FindBestOffsetScalar(const signed char* reference, const signed char* block,
       minimum = m;
       best = offset;
     }
-    if (minimum != 0 && m > minimum + (2 * (maximum - minimum)) / 3 && offset > 50)
-      offset += 5;
+    if (minimum != 0 && m > minimum + (kSkipAboveNumerator * (maximum - minimum)) / kSkipAboveDenominator &&
+        offset > kLastOffsetNeverSkipped)
+      offset += 1 + kOffsetsPassedOver;
     else
       offset += 1;
   }

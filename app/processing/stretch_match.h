@@ -8,6 +8,24 @@
 
 namespace stretch {
 
+// The matching rule's numbers, the same for every kernel.
+// Every eighth sample of the half frame is compared: an eighth of the work,
+// and the shape of the signal up to about 1.4 kHz at 22050 Hz, where the
+// pitch of the notes to transcribe lies.
+constexpr int kPointSpacing = 8;
+// D is the mean difference per compared point shifted down by three, so
+// that differences within eight steps tie and the earlier offset stays.
+constexpr int kDifferenceShift = 3;
+// Offsets 0 .. 50 (about 2 ms) are all looked at: until then too few
+// differences have been seen for their range to judge the next ones by.
+constexpr int kLastOffsetNeverSkipped = 50;
+// A difference above the lower two thirds of the range seen so far is far
+// from a match, and so are its neighbours: the next four offsets are passed
+// over.
+constexpr int kSkipAboveNumerator = 2;
+constexpr int kSkipAboveDenominator = 3;
+constexpr int kOffsetsPassedOver = 4;
+
 enum class MatchKernel { Scalar, Avx2 };
 
 int FindBestOffsetScalar(const signed char* reference, const signed char* block, int range, int length);

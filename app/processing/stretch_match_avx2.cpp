@@ -18,6 +18,11 @@ namespace stretch::detail {
 
 namespace {
 
+// The kernel is built around eight residue streams, one per compared point's
+// phase, and around a first chunk that holds every offset never skipped.
+static_assert(kPointSpacing == 8, "eight residue streams");
+static_assert(kLastOffsetNeverSkipped < 64, "the offsets never skipped lie in the first chunk");
+
 constexpr int kStreamStride = (kVectorMaxRange / 8 + kVectorMaxPoints + kStreamSlack + 8 + 7) & ~7;
 
 // Samples are signed bytes; flipping the top bit gives the unsigned form
@@ -162,7 +167,7 @@ __attribute__((target("avx2"))) Masks AtLeast(const uint16_t* sums, const uint32
 }
 
 // The walk over eight offsets from their skip bits: which of them it visits
-// and how far it gets (8 to 12 offsets on).
+// and how far it gets (8 to 8 + kOffsetsPassedOver offsets on).
 struct WalkStep {
   uint8_t visited;
   uint8_t advance;
@@ -174,7 +179,7 @@ constexpr std::array<WalkStep, 256> MakeWalk() {
     int p = 0, visited = 0;
     while (p < 8) {
       visited |= 1 << p;
-      p += ((bits >> p) & 1) ? 5 : 1;
+      p += ((bits >> p) & 1) ? 1 + kOffsetsPassedOver : 1;
     }
     table[bits] = {static_cast<uint8_t>(visited), static_cast<uint8_t>(p)};
   }
@@ -205,12 +210,13 @@ class Search {
       SetBounds();
     }
     const int end = std::min(first + 64, range_) - first;
-    // Offsets up to 50 never skip; bit b is offset first + b.
-    const uint64_t mayskip = first > 50 ? ~uint64_t{0} : ~uint64_t{0} << 51;
+    // Offsets up to kLastOffsetNeverSkipped never skip; bit b is offset first + b.
+    constexpr int kFirstSkippable = kLastOffsetNeverSkipped + 1;
+    const uint64_t mayskip = first > 0 ? ~uint64_t{0} : ~uint64_t{0} << kFirstSkippable;
     int b = next_ - first;
-    // Up to offset 50 nothing skips and the minimum and maximum change
-    // often: plain steps.
-    for (; first == 0 && b < std::min(end, 51) && minimum_ != 0; ++b) {
+    // Up to there nothing skips and the minimum and maximum change often:
+    // plain steps.
+    for (; first == 0 && b < std::min(end, kFirstSkippable) && minimum_ != 0; ++b) {
       if (sums[b] < belowMinimum_ || sums[b] >= aboveMaximum_) Update(first + b, sums[b]);
     }
     if (minimum_ != 0 && b < end) {
@@ -230,7 +236,7 @@ class Search {
           if (minimum_ == 0) break;
           Classify(sums, mayskip, skip, event);
         }
-        b += 1 + 4 * static_cast<int>((skip >> b) & 1);
+        b += 1 + kOffsetsPassedOver * static_cast<int>((skip >> b) & 1);
       }
     }
     next_ = first + b;
@@ -255,12 +261,15 @@ class Search {
     event = ~masks.atLeast[1] | masks.atLeast[2];
   }
 
-  // D = S / length, exact for sums below 2^16 with the rounded-up reciprocal.
+  // D = S / length (the spacing times S over length, shifted back down by
+  // as much), exact for sums below 2^16 with the rounded-up reciprocal.
+  static_assert(kPointSpacing == 1 << kDifferenceShift, "the shift undoes the spacing");
   int32_t Difference(uint32_t sum) const { return static_cast<int32_t>((uint64_t{sum} * divisor_) >> 32); }
   void SetBounds() {
     belowMinimum_ = static_cast<uint32_t>(minimum_) * length_;
     aboveMaximum_ = static_cast<uint32_t>(maximum_ + 1) * length_;
-    skipFrom_ = static_cast<uint32_t>(minimum_ + (2 * (maximum_ - minimum_)) / 3 + 1) * length_;
+    skipFrom_ = static_cast<uint32_t>(minimum_ + (kSkipAboveNumerator * (maximum_ - minimum_)) / kSkipAboveDenominator + 1) *
+                length_;
   }
 
   int range_;

@@ -20,20 +20,40 @@
 
 namespace {
 
+// The frame lengths of the three groups of modes, in samples (at the
+// program's 22050 Hz). Each block writes half a frame and matches over it.
+// The general one: about 45 ms, several periods of even a low note, yet
+// short against the length of a note.
+constexpr INT16 kGeneralFrame = 1000;
+// "snd": twice as long, so held tones are cut and cross-faded half as often
+// and sound smoother, at the cost of blurring fast notes.
+constexpr INT16 kSoundFrame = 2000;
+// "time": half as long, so attacks stay where they were and the rhythm
+// stays sharp, at the cost of a rougher tone.
+constexpr INT16 kTimingFrame = 500;
+
+// The second number of each mode, from the fast, medium and slow-precise
+// grades of each group; kept with the frame length as the modes always
+// carried it, but the search is the same for every grade.
 struct QualityMode {
   INT16 frameLength;
   INT16 grade;
 };
 
-constexpr QualityMode kQualityModes[9] = {
-    {1000, 100}, {1000, 300}, {1000, 800}, {2000, 300}, {2000, 600},
-    {2000, 1600}, {500, 200}, {500, 400}, {500, 800},
+// In the order of the dialog's quality list.
+constexpr QualityMode kQualityModes[] = {
+    {kGeneralFrame, 100}, {kGeneralFrame, 300}, {kGeneralFrame, 800},   // "    fast-low" .. "    slow-precise"
+    {kSoundFrame, 300},   {kSoundFrame, 600},   {kSoundFrame, 1600},    // "snd fast-low" .. "snd slow-precise"
+    {kTimingFrame, 200},  {kTimingFrame, 400},  {kTimingFrame, 800},    // "time fast-low" .. "time slow-precise"
 };
+constexpr UINT kLastQualityMode = sizeof kQualityModes / sizeof kQualityModes[0] - 1;
 
-INT16 frameLength = 1000;
-INT16 modeGrade = 100;
+// Before any mode is selected: mode 0.
+INT16 frameLength = kQualityModes[0].frameLength;
+INT16 modeGrade = kQualityModes[0].grade;
 bool lastRunStopped = false;
 
+// A block is 2N bytes, 4000 for the longest frame; the rest is headroom.
 constexpr DWORD kWorkBufferSize = 8192;
 // The I/O windows: large enough that a pass almost never touches the file.
 constexpr DWORD kIoBufferSize = 262144;
@@ -115,13 +135,15 @@ bool SameFile(LPCSTR a, LPCSTR b) {
 }  // namespace
 
 void SelectQualityMode(UINT index) {
-  if (index > 8) return;
+  if (index > kLastQualityMode) return;
   frameLength = kQualityModes[index].frameLength;
   modeGrade = kQualityModes[index].grade;
 }
 
 INT16 TimeExpandFrameLength() { return frameLength; }
-INT16 QualityModeFrameLength(UINT index) { return index > 8 ? frameLength : kQualityModes[index].frameLength; }
+INT16 QualityModeFrameLength(UINT index) {
+  return index > kLastQualityMode ? frameLength : kQualityModes[index].frameLength;
+}
 INT16 TimeExpandModeGrade() { return modeGrade; }
 BOOL TimeExpandWasStopped() { return lastRunStopped ? TRUE : FALSE; }
 
