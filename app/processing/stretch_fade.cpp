@@ -99,7 +99,7 @@ void CrossFadeWith(MatchKernel kernel, signed char* destination, const signed ch
                    const signed char* outgoing, int n) {
   if (n < 1) return;
 #if defined(__x86_64__) || defined(__i386__)
-  if (kernel == MatchKernel::Avx2 && MatchKernelAvailable(kernel)) {
+  if (IsVectorKernel(kernel) && MatchKernelAvailable(kernel)) {
     CrossFadeAvx2(destination, incoming, outgoing, n, 0);
     return;
   }
@@ -110,7 +110,7 @@ void CrossFadeWith(MatchKernel kernel, signed char* destination, const signed ch
 void CrossFadeToFile(uint8_t* destination, const signed char* incoming, const signed char* outgoing, int n) {
   if (n < 1) return;
 #if defined(__x86_64__) || defined(__i386__)
-  if (PreferredMatchKernel() == MatchKernel::Avx2) {
+  if (IsVectorKernel(PreferredMatchKernel())) {
     CrossFadeAvx2(reinterpret_cast<signed char*>(destination), incoming, outgoing, n, 0x80);
     return;
   }
@@ -123,7 +123,7 @@ void FlipSign(void* bytes, int count) {
   auto* p = static_cast<uint8_t*>(bytes);
   int i = 0;
 #if defined(__x86_64__) || defined(__i386__)
-  if (count >= 32 && PreferredMatchKernel() == MatchKernel::Avx2) i = FlipSignAvx2(p, count);
+  if (count >= 32 && IsVectorKernel(PreferredMatchKernel())) i = FlipSignAvx2(p, count);
 #endif
   for (; i + 8 <= count; i += 8) {
     uint64_t word;

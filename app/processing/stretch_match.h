@@ -26,7 +26,8 @@ constexpr int kSkipAboveNumerator = 2;
 constexpr int kSkipAboveDenominator = 3;
 constexpr int kOffsetsPassedOver = 4;
 
-enum class MatchKernel { Scalar, Avx2 };
+// Avx512: the AVX2 kernel with its sums taken by AVX-512 instructions.
+enum class MatchKernel { Scalar, Avx2, Avx512 };
 
 int FindBestOffsetScalar(const signed char* reference, const signed char* block, int range, int length);
 
@@ -35,6 +36,9 @@ bool MatchKernelAvailable(MatchKernel kernel);
 
 // The fastest kernel this CPU has.
 MatchKernel PreferredMatchKernel();
+// Whether the kernel is one of the vector kernels (AVX2 and up), which share
+// the residue streams and the vector fades.
+inline bool IsVectorKernel(MatchKernel kernel) { return kernel != MatchKernel::Scalar; }
 
 // Runs the given kernel; an unavailable one falls back to the scalar kernel.
 int FindBestOffsetWith(MatchKernel kernel, const signed char* reference, const signed char* block, int range,
@@ -59,8 +63,10 @@ int FindBestOffsetInStreams(const signed char* reference, const uint8_t* const s
                             int length);
 
 namespace detail {
-int FindBestOffsetAvx2(const signed char* reference, const signed char* block, int range, int length);
-int FindBestOffsetStreamsAvx2(const signed char* reference, const uint8_t* const residue[8], int range, int length);
+// wide: the sums by AVX-512.
+int FindBestOffsetAvx2(const signed char* reference, const signed char* block, int range, int length, bool wide);
+int FindBestOffsetStreamsAvx2(const signed char* reference, const uint8_t* const residue[8], int range, int length,
+                              bool wide);
 void SplitResiduesAvx2(const uint8_t* bytes, int count, uint8_t* const out[8]);
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace stretch::detail {
@@ -81,10 +82,17 @@ __attribute__((target("avx2"))) inline void StoreInOffsetOrder(const __m128i (&b
   const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
   const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
   const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
-  const __m128i rows[8] = {_mm_unpacklo_epi64(b0, b4), _mm_unpackhi_epi64(b0, b4), _mm_unpacklo_epi64(b1, b5),
-                           _mm_unpackhi_epi64(b1, b5), _mm_unpacklo_epi64(b2, b6), _mm_unpackhi_epi64(b2, b6),
-                           _mm_unpacklo_epi64(b3, b7), _mm_unpackhi_epi64(b3, b7)};
-  for (int k = 0; k < 8; ++k) _mm_store_si128(reinterpret_cast<__m128i*>(sums + 8 * k), rows[k]);
+  // Stored one by one: gathered in an array first, the rows went through a
+  // copy on the stack whose wide reloads waited on the narrow stores.
+  auto* out = reinterpret_cast<__m128i*>(sums);
+  _mm_store_si128(out + 0, _mm_unpacklo_epi64(b0, b4));
+  _mm_store_si128(out + 1, _mm_unpackhi_epi64(b0, b4));
+  _mm_store_si128(out + 2, _mm_unpacklo_epi64(b1, b5));
+  _mm_store_si128(out + 3, _mm_unpackhi_epi64(b1, b5));
+  _mm_store_si128(out + 4, _mm_unpacklo_epi64(b2, b6));
+  _mm_store_si128(out + 5, _mm_unpackhi_epi64(b2, b6));
+  _mm_store_si128(out + 6, _mm_unpacklo_epi64(b3, b7));
+  _mm_store_si128(out + 7, _mm_unpackhi_epi64(b3, b7));
 }
 
 // Sums of offsets 64g .. 64g+63, in offset order. The reference is padded
@@ -140,6 +148,81 @@ __attribute__((target("avx2"))) void ChunkSumsFixed(const uint8_t* const residue
   StoreInOffsetOrder(byResidue, sums);
 }
 
+// The wide kernel's instructions: AVX-512 on 512-bit registers, its byte and
+// word forms, and masked loads.
+#define MORVELO_WIDE_TARGET "avx2,avx512f,avx512bw,avx512vl"
+
+// GCC 12's AVX-512 headers start unmasked results from an undefined
+// register, which its uninitialised-use check reports inside the headers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// One group of sixteen reference points for VDBPSADBW: lane q holds the
+// group's quad q (points 4q .. 4q+3) in each of its four dwords.
+__attribute__((target(MORVELO_WIDE_TARGET))) inline __m512i WideReference(const uint8_t* group) {
+  const __m512i quads = _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(group)));
+  return _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3), quads);
+}
+
+// ChunkSumsFixed with VDBPSADBW: with the dword selection 0, 1, 1, 2 each
+// lane gives the sums of its quad at eight neighbouring stream positions, so
+// one instruction covers a whole group of sixteen points for the eight
+// offsets of a residue, twice what two MPSADBW cover. Lane q reads the stream
+// from four bytes per quad on (24 bytes loaded, the same reach as the AVX2
+// kernel).
+template <int Groups>
+__attribute__((target(MORVELO_WIDE_TARGET))) void ChunkSumsWide(const uint8_t* const residue[8],
+                                                               const __m512i (&refs)[Groups], int chunk, int points,
+                                                               uint16_t* sums) {
+  const __m512i windows = _mm512_setr_epi32(0, 1, 2, 3, 1, 2, 3, 4, 2, 3, 4, 5, 3, 4, 5, 6);
+  constexpr __mmask32 kLoaded = 0x00FFFFFF;
+  __m128i byResidue[8];
+  for (int r = 0; r < 8; ++r) {
+    const uint8_t* s = residue[r] + 8 * chunk;
+    __m512i acc = _mm512_setzero_si512();
+#pragma GCC unroll 8
+    for (int g = 0; g < Groups; ++g) {
+      const __m256i bytes = _mm256_maskz_loadu_epi8(kLoaded, s + 16 * g);
+      const __m512i stream = _mm512_permutexvar_epi32(windows, _mm512_castsi256_si512(bytes));
+      acc = _mm512_add_epi16(acc, _mm512_dbsad_epu8(refs[g], stream, 0x94));
+    }
+    const __m256i halves = _mm256_add_epi16(_mm512_castsi512_si256(acc), _mm512_extracti64x4_epi64(acc, 1));
+    __m128i sum = _mm_add_epi16(_mm256_castsi256_si128(halves), _mm256_extracti128_si256(halves, 1));
+    for (int t = points; t < 16 * Groups; ++t)
+      sum = _mm_sub_epi16(sum, _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + t))));
+    byResidue[r] = sum;
+  }
+  StoreInOffsetOrder(byResidue, sums);
+}
+
+// The reference points of the wide kernel, by VPMOVQB (the low byte of each
+// quadword), each group of sixteen written by one store so that its loads
+// are served from that store; points past the last come out zero.
+// The points among the 64 bytes from `at`, as eight bytes, reading nothing
+// from the end of the points (`bytes` from the reference's start) on.
+__attribute__((target(MORVELO_WIDE_TARGET))) inline __m128i EightPoints(const signed char* reference, int bytes,
+                                                                        int at) {
+  const int readable = std::clamp(bytes - at, 0, 64);
+  const __mmask64 mask = readable == 64 ? ~__mmask64{0} : (__mmask64{1} << readable) - 1;
+  const __m512i flip = _mm512_set1_epi8(static_cast<char>(kSignFlip));
+  return _mm512_cvtepi64_epi8(_mm512_xor_si512(_mm512_maskz_loadu_epi8(mask, reference + at), flip));
+}
+
+__attribute__((target(MORVELO_WIDE_TARGET))) void TakePointsWide(const signed char* reference, int points,
+                                                                uint8_t* out) {
+  const int bytes = kPointSpacing * points;
+  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  for (int g = 0; 16 * g < points; ++g) {
+    const __m128i group =
+        _mm_unpacklo_epi64(EightPoints(reference, bytes, 128 * g), EightPoints(reference, bytes, 128 * g + 64));
+    const __m128i kept = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(std::min(points - 16 * g, 16))), index);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out + 16 * g), _mm_and_si128(group, kept));
+  }
+}
+
+#pragma GCC diagnostic pop
+
 // Bit i set where sums[i] >= bound, for 64 sums and each of three bounds
 // (loaded once for all three).
 struct Masks {
@@ -164,6 +247,28 @@ __attribute__((target("avx2"))) Masks AtLeast(const uint16_t* sums, const uint32
   for (int k = 0; k < 3; ++k)
     if (bounds[k] > 0xFFFF) masks.atLeast[k] = 0;
   return masks;
+}
+
+// The smallest and the largest of sums[0 .. count-1], count 1 .. 64.
+__attribute__((target("avx2"))) void Extremes(const uint16_t* sums, int count, uint32_t& lowest, uint32_t& highest) {
+  const __m256i limit = _mm256_set1_epi16(static_cast<short>(count));
+  const __m256i ones = _mm256_set1_epi16(-1);
+  __m256i index = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  __m256i low = ones, high = _mm256_setzero_si256();
+  for (int k = 0; k < 4; ++k) {
+    const __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(sums + 16 * k));
+    const __m256i inside = _mm256_cmpgt_epi16(limit, index);
+    low = _mm256_min_epu16(low, _mm256_or_si256(x, _mm256_andnot_si256(inside, ones)));
+    high = _mm256_max_epu16(high, _mm256_and_si256(x, inside));
+    index = _mm256_add_epi16(index, _mm256_set1_epi16(16));
+  }
+  const __m128i low8 = _mm_min_epu16(_mm256_castsi256_si128(low), _mm256_extracti128_si256(low, 1));
+  const __m128i high8 = _mm_max_epu16(_mm256_castsi256_si128(high), _mm256_extracti128_si256(high, 1));
+  // PHMINPOSUW finds the smallest of eight; the largest is the smallest of
+  // the complements.
+  lowest = static_cast<uint32_t>(_mm_extract_epi16(_mm_minpos_epu16(low8), 0));
+  highest = 0xFFFFu - static_cast<uint32_t>(
+                          _mm_extract_epi16(_mm_minpos_epu16(_mm_xor_si128(high8, _mm256_castsi256_si128(ones))), 0));
 }
 
 // The walk over eight offsets from their skip bits: which of them it visits
@@ -204,21 +309,12 @@ class Search {
   int Best() const { return best_; }
 
   __attribute__((target("avx2"))) void Feed(int first, const uint16_t* sums) {
-    if (next_ == 0 && first == 0) {
-      minimum_ = maximum_ = Difference(sums[0]);
-      next_ = 1;
-      SetBounds();
-    }
     const int end = std::min(first + 64, range_) - first;
     // Offsets up to kLastOffsetNeverSkipped never skip; bit b is offset first + b.
     constexpr int kFirstSkippable = kLastOffsetNeverSkipped + 1;
     const uint64_t mayskip = first > 0 ? ~uint64_t{0} : ~uint64_t{0} << kFirstSkippable;
+    if (next_ == 0 && first == 0) StartWith(sums, std::min(end, kFirstSkippable));
     int b = next_ - first;
-    // Up to there nothing skips and the minimum and maximum change often:
-    // plain steps.
-    for (; first == 0 && b < std::min(end, kFirstSkippable) && minimum_ != 0; ++b) {
-      if (sums[b] < belowMinimum_ || sums[b] >= aboveMaximum_) Update(first + b, sums[b]);
-    }
     if (minimum_ != 0 && b < end) {
       uint64_t skip, event;
       Classify(sums, mayskip, skip, event);
@@ -244,6 +340,22 @@ class Search {
   }
 
  private:
+  // The offsets 0 .. count-1, which are all visited: the minimum and
+  // maximum are those of their differences and the best offset the first
+  // with the minimum, where a visit of each in turn would leave them (one
+  // with a difference of 0 ends the search there, as the first such).
+  __attribute__((target("avx2"))) void StartWith(const uint16_t* sums, int count) {
+    uint32_t lowest = 0, highest = 0;
+    Extremes(sums, count, lowest, highest);
+    minimum_ = Difference(lowest);
+    maximum_ = Difference(highest);
+    // Sums below this have a difference of the minimum.
+    const uint32_t nextStep = static_cast<uint32_t>(minimum_ + 1) * length_;
+    best_ = std::countr_one(AtLeast(sums, {nextStep, nextStep, nextStep}).atLeast[0]);
+    next_ = count;
+    SetBounds();
+  }
+
   void Update(int offset, uint32_t sum) {
     const int32_t m = Difference(sum);
     if (m > maximum_) maximum_ = m;
@@ -302,15 +414,35 @@ __attribute__((target("avx2"))) int SearchFixed(const uint8_t* reference, const 
   return search.Best();
 }
 
+template <int Groups>
+__attribute__((target(MORVELO_WIDE_TARGET))) int SearchFixedWide(const uint8_t* reference,
+                                                                const uint8_t* const residue[8], int range,
+                                                                int length) {
+  __m512i refs[Groups];
+  for (int g = 0; g < Groups; ++g) refs[g] = WideReference(reference + 16 * g);
+  Search search(range, length);
+  alignas(64) uint16_t sums[64];
+  while (!search.Done()) {
+    const int chunk = search.Next() / 64;
+    ChunkSumsWide<Groups>(residue, refs, chunk, length / 8, sums);
+    search.Feed(64 * chunk, sums);
+  }
+  return search.Best();
+}
+
+// wide: with the AVX-512 sums for the engine's frame lengths.
 __attribute__((target("avx2"))) int SearchStreams(const uint8_t* reference, const uint8_t* const residue[8],
-                                                  int range, int length) {
+                                                  int range, int length, bool wide) {
   switch ((length / 8 + 15) / 16) {
     case 2:
-      return SearchFixed<2>(reference, residue, range, length);
+      return wide ? SearchFixedWide<2>(reference, residue, range, length)
+                  : SearchFixed<2>(reference, residue, range, length);
     case 4:
-      return SearchFixed<4>(reference, residue, range, length);
+      return wide ? SearchFixedWide<4>(reference, residue, range, length)
+                  : SearchFixed<4>(reference, residue, range, length);
     case 8:
-      return SearchFixed<8>(reference, residue, range, length);
+      return wide ? SearchFixedWide<8>(reference, residue, range, length)
+                  : SearchFixed<8>(reference, residue, range, length);
   }
   Search search(range, length);
   alignas(32) uint16_t sums[64];
@@ -326,15 +458,19 @@ __attribute__((target("avx2"))) int SearchStreams(const uint8_t* reference, cons
 struct ReferencePoints {
   alignas(32) uint8_t bytes[kVectorMaxPoints + 48];
   ReferencePoints(const signed char* reference, int points) {
-    for (int i = 0; i < points; ++i) bytes[i] = static_cast<uint8_t>(reference[8 * i] ^ kSignFlip);
     std::memset(bytes + points, 0, 32);  // the padding of the last group
+    if (PreferredMatchKernel() == MatchKernel::Avx512) {
+      TakePointsWide(reference, points, bytes);
+      return;
+    }
+    for (int i = 0; i < points; ++i) bytes[i] = static_cast<uint8_t>(reference[8 * i] ^ kSignFlip);
   }
 };
 
 }  // namespace
 
 __attribute__((target("avx2"))) int FindBestOffsetAvx2(const signed char* reference, const signed char* block,
-                                                       int range, int length) {
+                                                       int range, int length, bool wide) {
   const int points = length / 8;
   const int chunks = (range + 63) / 64;
   // Block bytes any offset below range reads; the rest of a stream is zero
@@ -346,13 +482,14 @@ __attribute__((target("avx2"))) int FindBestOffsetAvx2(const signed char* refere
   const uint8_t* const residue[8] = {streams.residue[0], streams.residue[1], streams.residue[2], streams.residue[3],
                                      streams.residue[4], streams.residue[5], streams.residue[6], streams.residue[7]};
   const ReferencePoints points8(reference, points);
-  return SearchStreams(points8.bytes, residue, range, length);
+  return SearchStreams(points8.bytes, residue, range, length, wide);
 }
 
 __attribute__((target("avx2"))) int FindBestOffsetStreamsAvx2(const signed char* reference,
-                                                              const uint8_t* const residue[8], int range, int length) {
+                                                              const uint8_t* const residue[8], int range, int length,
+                                                              bool wide) {
   const ReferencePoints points8(reference, length / 8);
-  return SearchStreams(points8.bytes, residue, range, length);
+  return SearchStreams(points8.bytes, residue, range, length, wide);
 }
 
 __attribute__((target("avx2"))) void SplitResiduesAvx2(const uint8_t* bytes, int count, uint8_t* const out[8]) {
@@ -365,10 +502,10 @@ __attribute__((target("avx2"))) void SplitResiduesAvx2(const uint8_t* bytes, int
 #else
 
 namespace stretch::detail {
-int FindBestOffsetAvx2(const signed char* reference, const signed char* block, int range, int length) {
+int FindBestOffsetAvx2(const signed char* reference, const signed char* block, int range, int length, bool) {
   return FindBestOffsetScalar(reference, block, range, length);
 }
-int FindBestOffsetStreamsAvx2(const signed char*, const uint8_t* const[8], int, int) { return 0; }
+int FindBestOffsetStreamsAvx2(const signed char*, const uint8_t* const[8], int, int, bool) { return 0; }
 void SplitResiduesAvx2(const uint8_t*, int, uint8_t* const[8]) {}
 }  // namespace stretch::detail
 

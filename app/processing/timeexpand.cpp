@@ -65,12 +65,13 @@ constexpr DWORD kResidueStride = kIoBufferSize / 8 + 1024;
 // buffer keeping its bytes between passes (a short read at the end of the
 // input leaves the previous block's bytes behind them).
 struct WorkBuffers {
-  HGLOBAL handles[6] = {};
+  HGLOBAL handles[7] = {};
   signed char* block = nullptr;
   signed char* tail = nullptr;
   signed char* output = nullptr;
   BYTE* input = nullptr;
   BYTE* collected = nullptr;
+  BYTE* collecting = nullptr;  // the second output buffer, filled while the first is written
   BYTE* residues = nullptr;
   RiffWaveHeader header{};
 };
@@ -90,10 +91,10 @@ void* AllocateLocked(HGLOBAL& handle, DWORD bytes) {
 
 bool AllocateWorkBuffers() {
   if (work.block) return true;
-  const DWORD sizes[6] = {kWorkBufferSize, kWorkBufferSize, kWorkBufferSize, kIoBufferSize, kIoBufferSize,
-                          8 * kResidueStride};
-  void* blocks[6] = {};
-  for (int i = 0; i < 6; ++i) {
+  const DWORD sizes[7] = {kWorkBufferSize, kWorkBufferSize, kWorkBufferSize, kIoBufferSize,
+                          kIoBufferSize,   kIoBufferSize,   8 * kResidueStride};
+  void* blocks[7] = {};
+  for (int i = 0; i < 7; ++i) {
     blocks[i] = AllocateLocked(work.handles[i], sizes[i]);
     if (!blocks[i]) {
       for (int j = 0; j < i; ++j) {
@@ -109,7 +110,8 @@ bool AllocateWorkBuffers() {
   work.output = static_cast<signed char*>(blocks[2]);
   work.input = static_cast<BYTE*>(blocks[3]);
   work.collected = static_cast<BYTE*>(blocks[4]);
-  work.residues = static_cast<BYTE*>(blocks[5]);
+  work.collecting = static_cast<BYTE*>(blocks[5]);
+  work.residues = static_cast<BYTE*>(blocks[6]);
   return true;
 }
 
@@ -183,7 +185,7 @@ class ExpansionRun {
         half_(n / 2),
         hop_(((n * 100) / ratio) / 2),
         input_{in, work.input, static_cast<LONG>(kIoBufferSize)},
-        output_{out, work.collected, static_cast<LONG>(kIoBufferSize)} {}
+        output_{out, work.collected, static_cast<LONG>(kIoBufferSize), work.collecting} {}
 
   // False when the output could not be written.
   bool Run() {
@@ -235,6 +237,10 @@ class ExpansionRun {
     // the one last used so, not yet copied to the block buffer.
     const signed char* lastBlock = nullptr;
     const BYTE* lastWritten = nullptr;
+    // What follows the segment written last: the tail buffer, or the same
+    // bytes in the input window while the window holds them (read there, they
+    // are not waiting on the copy just made).
+    const signed char* tail = work.tail;
     do {
       // Quiet runs are given more than 2N bytes, where the protocol never
       // stops on its own: they write what a run with the window writes.
@@ -249,8 +255,11 @@ class ExpansionRun {
       const LONG at = layout_.dataOffset + pos;
       const signed char* block = reinterpret_cast<const signed char*>(input_.Span(at, 2 * n_));
       if (!block) {
-        // Leaving the window: the block buffer takes the last block, so that a
-        // short read leaves that block's bytes behind it.
+        // Leaving the window: the tail buffer takes the tail, and the block
+        // buffer the last block, so that a short read leaves that block's
+        // bytes behind it.
+        if (tail != work.tail) std::memcpy(work.tail, tail, static_cast<size_t>(n_ - half_));
+        tail = work.tail;
         if (lastBlock) std::memcpy(work.block, lastBlock, static_cast<size_t>(2 * n_));
         const LONG got = input_.ReadAt(at, work.block, 2 * n_);
         stretch::FlipSign(work.block + got, 2 * n_ - got);
@@ -258,16 +267,23 @@ class ExpansionRun {
       }
       lastBlock = block == work.block ? nullptr : block;
       const int d = lastBlock && matchInStreams_
-                        ? stretch::FindBestOffsetInStreams(work.tail, input_.residues, at - input_.start, half_, half_)
-                        : FindBestOffset(work.tail, block, half_, half_);
+                        ? stretch::FindBestOffsetInStreams(tail, input_.residues, at - input_.start, half_, half_)
+                        : FindBestOffset(tail, block, half_, half_);
       // Faded straight into the output, in the file's form.
       BYTE* faded = output_.Reserve(half_);
       if (!faded) break;
-      stretch::CrossFadeToFile(faded, block + d, work.tail, half_);
+      stretch::CrossFadeToFile(faded, block + d, tail, half_);
       lastWritten = faded;
       output_.Commit(half_);
-      std::memcpy(work.tail, block + d + half_, static_cast<size_t>(n_ - half_));
+      if (lastBlock) {
+        tail = block + d + half_;
+      } else {
+        std::memcpy(work.tail, block + d + half_, static_cast<size_t>(n_ - half_));
+        tail = work.tail;
+      }
     } while (pos < total_ && !output_.failed);
+    // The tail buffer outlives the run, as the last tail.
+    if (tail != work.tail) std::memcpy(work.tail, tail, static_cast<size_t>(n_ - half_));
     // The output buffer outlives the run, as the last block written.
     if (lastWritten) std::memcpy(work.output, lastWritten, static_cast<size_t>(half_));
     // The block buffer outlives the run, as the last block read.
