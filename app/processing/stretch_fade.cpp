@@ -45,13 +45,14 @@ const FadeTable& TableFor(int n) {
 
 #if defined(__x86_64__) || defined(__i386__)
 // (x * f) >> 15 for a byte x and a factor f in -32768..0 is the high half of
-// (2x) * f, so sixteen samples fit one 16-bit multiply.
+// (2x) * f, so sixteen samples fit one 16-bit multiply. Samples from `from`
+// on.
 __attribute__((target("avx2"))) void CrossFadeAvx2(signed char* destination, const signed char* incoming,
-                                                   const signed char* outgoing, int n, uint8_t flip) {
+                                                   const signed char* outgoing, int n, uint8_t flip, int from = 0) {
   const FadeTable& table = TableFor(n);
   const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
   const __m128i flipBits = _mm_set1_epi8(static_cast<char>(flip));
-  int i = 0;
+  int i = from;
   for (; i + 16 <= n; i += 16) {
     const __m256i a = _mm256_cvtepi8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(outgoing + i)));
     const __m256i b = _mm256_cvtepi8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(incoming + i)));
@@ -67,6 +68,37 @@ __attribute__((target("avx2"))) void CrossFadeAvx2(signed char* destination, con
   for (; i < n; ++i)
     destination[i] = static_cast<signed char>(Mix(outgoing[i], incoming[i], table.fadeOut[i], table.fadeIn[i]) ^ flip);
 }
+
+// GCC 12's AVX-512 headers start unmasked results from an undefined
+// register, which its uninitialised-use check reports inside the headers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// CrossFadeAvx2 on 32 samples at a time; VPMOVWB keeps each word's low
+// byte, as the AVX2 kernel's mask and pack do.
+__attribute__((target("avx2,avx512f,avx512bw"))) void CrossFadeAvx512(signed char* destination,
+                                                                     const signed char* incoming,
+                                                                     const signed char* outgoing, int n,
+                                                                     uint8_t flip) {
+  const FadeTable& table = TableFor(n);
+  const __m256i flipBits = _mm256_set1_epi8(static_cast<char>(flip));
+  int i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const __m512i a = _mm512_cvtepi8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(outgoing + i)));
+    const __m512i b = _mm512_cvtepi8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(incoming + i)));
+    const __m512i fo = _mm512_loadu_si512(table.fadeOut.data() + i);
+    const __m512i fi = _mm512_loadu_si512(table.fadeIn.data() + i);
+    const __m512i out = _mm512_mulhi_epi16(_mm512_add_epi16(a, a), fo);
+    const __m512i in = _mm512_mulhi_epi16(_mm512_add_epi16(b, b), fi);
+    const __m512i mixed = _mm512_sub_epi16(_mm512_sub_epi16(_mm512_setzero_si512(), out), in);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i),
+                        _mm256_xor_si256(_mm512_cvtepi16_epi8(mixed), flipBits));
+  }
+  if (i < n) CrossFadeAvx2(destination, incoming, outgoing, n, flip, i);
+}
+
+#pragma GCC diagnostic pop
 
 // Flips whole 32-byte runs; returns how many bytes it did.
 __attribute__((target("avx2"))) int FlipSignAvx2(uint8_t* p, int count) {
@@ -99,6 +131,10 @@ void CrossFadeWith(MatchKernel kernel, signed char* destination, const signed ch
                    const signed char* outgoing, int n) {
   if (n < 1) return;
 #if defined(__x86_64__) || defined(__i386__)
+  if (kernel == MatchKernel::Avx512 && MatchKernelAvailable(kernel)) {
+    CrossFadeAvx512(destination, incoming, outgoing, n, 0);
+    return;
+  }
   if (IsVectorKernel(kernel) && MatchKernelAvailable(kernel)) {
     CrossFadeAvx2(destination, incoming, outgoing, n, 0);
     return;
@@ -110,6 +146,10 @@ void CrossFadeWith(MatchKernel kernel, signed char* destination, const signed ch
 void CrossFadeToFile(uint8_t* destination, const signed char* incoming, const signed char* outgoing, int n) {
   if (n < 1) return;
 #if defined(__x86_64__) || defined(__i386__)
+  if (PreferredMatchKernel() == MatchKernel::Avx512) {
+    CrossFadeAvx512(reinterpret_cast<signed char*>(destination), incoming, outgoing, n, 0x80);
+    return;
+  }
   if (IsVectorKernel(PreferredMatchKernel())) {
     CrossFadeAvx2(reinterpret_cast<signed char*>(destination), incoming, outgoing, n, 0x80);
     return;

@@ -126,9 +126,10 @@ __attribute__((target("avx2"))) void ChunkSums(const uint8_t* const residue[8], 
 // ChunkSums for the engine's frame lengths (2, 4 or 8 groups of sixteen
 // points), with the reference held in registers for the whole block and two
 // accumulators to shorten the chain of additions.
-template <int Groups>
+template <int Groups, int Points>
 __attribute__((target("avx2"))) void ChunkSumsFixed(const uint8_t* const residue[8], const __m256i (&refs)[Groups],
                                                     int chunk, int points, uint16_t* sums) {
+  if constexpr (Points > 0) points = Points;
   __m128i byResidue[8];
   for (int r = 0; r < 8; ++r) {
     const uint8_t* s = residue[r] + 8 * chunk;
@@ -171,10 +172,11 @@ __attribute__((target(MORVELO_WIDE_TARGET))) inline __m512i WideReference(const 
 // offsets of a residue, twice what two MPSADBW cover. Lane q reads the stream
 // from four bytes per quad on (24 bytes loaded, the same reach as the AVX2
 // kernel).
-template <int Groups>
+template <int Groups, int Points>
 __attribute__((target(MORVELO_WIDE_TARGET))) void ChunkSumsWide(const uint8_t* const residue[8],
                                                                const __m512i (&refs)[Groups], int chunk, int points,
                                                                uint16_t* sums) {
+  if constexpr (Points > 0) points = Points;
   const __m512i windows = _mm512_setr_epi32(0, 1, 2, 3, 1, 2, 3, 4, 2, 3, 4, 5, 3, 4, 5, 6);
   constexpr __mmask32 kLoaded = 0x00FFFFFF;
   __m128i byResidue[8];
@@ -249,6 +251,20 @@ __attribute__((target("avx2"))) Masks AtLeast(const uint16_t* sums, const uint32
   return masks;
 }
 
+// AtLeast by AVX-512's unsigned compares straight into masks.
+__attribute__((target(MORVELO_WIDE_TARGET))) Masks AtLeastWide(const uint16_t* sums, const uint32_t (&bounds)[3]) {
+  const __m512i low = _mm512_loadu_si512(sums), high = _mm512_loadu_si512(sums + 32);
+  Masks masks{};
+  for (int k = 0; k < 3; ++k) {
+    // A bound past every 16-bit sum is met by none.
+    if (bounds[k] > 0xFFFF) continue;
+    const __m512i limit = _mm512_set1_epi16(static_cast<short>(bounds[k]));
+    masks.atLeast[k] = uint64_t{_mm512_cmpge_epu16_mask(low, limit)} |
+                       (uint64_t{_mm512_cmpge_epu16_mask(high, limit)} << 32);
+  }
+  return masks;
+}
+
 // The smallest and the largest of sums[0 .. count-1], count 1 .. 64.
 __attribute__((target("avx2"))) void Extremes(const uint16_t* sums, int count, uint32_t& lowest, uint32_t& highest) {
   const __m256i limit = _mm256_set1_epi16(static_cast<short>(count));
@@ -299,10 +315,12 @@ constexpr std::array<WalkStep, 256> kWalk = MakeWalk();
 // touches memory only where the minimum or the maximum changes.
 class Search {
  public:
-  Search(int range, int length)
+  // wide: with AVX-512's compares.
+  Search(int range, int length, bool wide)
       : range_(range),
         length_(static_cast<uint32_t>(length)),
-        divisor_(((uint64_t{1} << 32) + length_ - 1) / length_) {}
+        divisor_(((uint64_t{1} << 32) + length_ - 1) / length_),
+        wide_(wide) {}
 
   bool Done() const { return done_; }
   int Next() const { return next_; }
@@ -368,7 +386,8 @@ class Search {
 
   __attribute__((target("avx2"))) void Classify(const uint16_t* sums, uint64_t mayskip, uint64_t& skip,
                                                 uint64_t& event) const {
-    const Masks masks = AtLeast(sums, {skipFrom_, belowMinimum_, aboveMaximum_});
+    const Masks masks = wide_ ? AtLeastWide(sums, {skipFrom_, belowMinimum_, aboveMaximum_})
+                              : AtLeast(sums, {skipFrom_, belowMinimum_, aboveMaximum_});
     skip = masks.atLeast[0] & mayskip;
     event = ~masks.atLeast[1] | masks.atLeast[2];
   }
@@ -387,6 +406,7 @@ class Search {
   int range_;
   uint32_t length_;
   uint64_t divisor_;
+  bool wide_;
   int next_ = 0;
   bool done_ = false;
   int32_t minimum_ = 0;
@@ -398,53 +418,68 @@ class Search {
 };
 
 
-template <int Groups>
+template <int Groups, int Points>
 __attribute__((target("avx2"))) int SearchFixed(const uint8_t* reference, const uint8_t* const residue[8], int range,
                                                 int length) {
   __m256i refs[Groups];
   for (int g = 0; g < Groups; ++g)
     refs[g] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(reference + 16 * g)));
-  Search search(range, length);
+  Search search(range, length, false);
   alignas(32) uint16_t sums[64];
   while (!search.Done()) {
     const int chunk = search.Next() / 64;
-    ChunkSumsFixed<Groups>(residue, refs, chunk, length / 8, sums);
+    ChunkSumsFixed<Groups, Points>(residue, refs, chunk, length / 8, sums);
     search.Feed(64 * chunk, sums);
   }
   return search.Best();
 }
 
-template <int Groups>
+template <int Groups, int Points>
 __attribute__((target(MORVELO_WIDE_TARGET))) int SearchFixedWide(const uint8_t* reference,
                                                                 const uint8_t* const residue[8], int range,
                                                                 int length) {
   __m512i refs[Groups];
   for (int g = 0; g < Groups; ++g) refs[g] = WideReference(reference + 16 * g);
-  Search search(range, length);
+  Search search(range, length, true);
   alignas(64) uint16_t sums[64];
   while (!search.Done()) {
     const int chunk = search.Next() / 64;
-    ChunkSumsWide<Groups>(residue, refs, chunk, length / 8, sums);
+    ChunkSumsWide<Groups, Points>(residue, refs, chunk, length / 8, sums);
     search.Feed(64 * chunk, sums);
   }
   return search.Best();
 }
 
+// SearchFixed or SearchFixedWide: Points, when not 0, is length / 8.
+template <int Groups, int Points>
+__attribute__((target("avx2"))) int SearchFixedBy(bool wide, const uint8_t* reference,
+                                                  const uint8_t* const residue[8], int range, int length) {
+  return wide ? SearchFixedWide<Groups, Points>(reference, residue, range, length)
+              : SearchFixed<Groups, Points>(reference, residue, range, length);
+}
+
 // wide: with the AVX-512 sums for the engine's frame lengths.
 __attribute__((target("avx2"))) int SearchStreams(const uint8_t* reference, const uint8_t* const residue[8],
                                                   int range, int length, bool wide) {
+  // The half frames of the quality modes (250, 500 and 1000 samples) with
+  // their points known, so that the padding's correction is unrolled.
+  switch (length / 8) {
+    case 31:
+      return SearchFixedBy<2, 31>(wide, reference, residue, range, length);
+    case 62:
+      return SearchFixedBy<4, 62>(wide, reference, residue, range, length);
+    case 125:
+      return SearchFixedBy<8, 125>(wide, reference, residue, range, length);
+  }
   switch ((length / 8 + 15) / 16) {
     case 2:
-      return wide ? SearchFixedWide<2>(reference, residue, range, length)
-                  : SearchFixed<2>(reference, residue, range, length);
+      return SearchFixedBy<2, 0>(wide, reference, residue, range, length);
     case 4:
-      return wide ? SearchFixedWide<4>(reference, residue, range, length)
-                  : SearchFixed<4>(reference, residue, range, length);
+      return SearchFixedBy<4, 0>(wide, reference, residue, range, length);
     case 8:
-      return wide ? SearchFixedWide<8>(reference, residue, range, length)
-                  : SearchFixed<8>(reference, residue, range, length);
+      return SearchFixedBy<8, 0>(wide, reference, residue, range, length);
   }
-  Search search(range, length);
+  Search search(range, length, false);
   alignas(32) uint16_t sums[64];
   while (!search.Done()) {
     const int chunk = search.Next() / 64;
