@@ -45,14 +45,13 @@ const FadeTable& TableFor(int n) {
 
 #if defined(__x86_64__) || defined(__i386__)
 // (x * f) >> 15 for a byte x and a factor f in -32768..0 is the high half of
-// (2x) * f, so sixteen samples fit one 16-bit multiply. Samples from `from`
-// on.
+// (2x) * f, so sixteen samples fit one 16-bit multiply.
 __attribute__((target("avx2"))) void CrossFadeAvx2(signed char* destination, const signed char* incoming,
-                                                   const signed char* outgoing, int n, uint8_t flip, int from = 0) {
+                                                   const signed char* outgoing, int n, uint8_t flip) {
   const FadeTable& table = TableFor(n);
   const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
   const __m128i flipBits = _mm_set1_epi8(static_cast<char>(flip));
-  int i = from;
+  int i = 0;
   for (; i + 16 <= n; i += 16) {
     const __m256i a = _mm256_cvtepi8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(outgoing + i)));
     const __m256i b = _mm256_cvtepi8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(incoming + i)));
@@ -75,27 +74,26 @@ __attribute__((target("avx2"))) void CrossFadeAvx2(signed char* destination, con
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-// CrossFadeAvx2 on 32 samples at a time; VPMOVWB keeps each word's low
-// byte, as the AVX2 kernel's mask and pack do.
-__attribute__((target("avx2,avx512f,avx512bw"))) void CrossFadeAvx512(signed char* destination,
-                                                                     const signed char* incoming,
-                                                                     const signed char* outgoing, int n,
-                                                                     uint8_t flip) {
+// CrossFadeAvx2 on 32 samples at a time, the last part by masked loads and
+// stores; VPMOVWB keeps each word's low byte, as the AVX2 kernel's mask and
+// pack do.
+__attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void CrossFadeAvx512(signed char* destination,
+                                                                              const signed char* incoming,
+                                                                              const signed char* outgoing, int n,
+                                                                              uint8_t flip) {
   const FadeTable& table = TableFor(n);
   const __m256i flipBits = _mm256_set1_epi8(static_cast<char>(flip));
-  int i = 0;
-  for (; i + 32 <= n; i += 32) {
-    const __m512i a = _mm512_cvtepi8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(outgoing + i)));
-    const __m512i b = _mm512_cvtepi8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(incoming + i)));
-    const __m512i fo = _mm512_loadu_si512(table.fadeOut.data() + i);
-    const __m512i fi = _mm512_loadu_si512(table.fadeIn.data() + i);
+  for (int i = 0; i < n; i += 32) {
+    const __mmask32 part = n - i >= 32 ? ~__mmask32{0} : (__mmask32{1} << (n - i)) - 1;
+    const __m512i a = _mm512_cvtepi8_epi16(_mm256_maskz_loadu_epi8(part, outgoing + i));
+    const __m512i b = _mm512_cvtepi8_epi16(_mm256_maskz_loadu_epi8(part, incoming + i));
+    const __m512i fo = _mm512_maskz_loadu_epi16(part, table.fadeOut.data() + i);
+    const __m512i fi = _mm512_maskz_loadu_epi16(part, table.fadeIn.data() + i);
     const __m512i out = _mm512_mulhi_epi16(_mm512_add_epi16(a, a), fo);
     const __m512i in = _mm512_mulhi_epi16(_mm512_add_epi16(b, b), fi);
     const __m512i mixed = _mm512_sub_epi16(_mm512_sub_epi16(_mm512_setzero_si512(), out), in);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i),
-                        _mm256_xor_si256(_mm512_cvtepi16_epi8(mixed), flipBits));
+    _mm256_mask_storeu_epi8(destination + i, part, _mm256_xor_si256(_mm512_cvtepi16_epi8(mixed), flipBits));
   }
-  if (i < n) CrossFadeAvx2(destination, incoming, outgoing, n, flip, i);
 }
 
 #pragma GCC diagnostic pop

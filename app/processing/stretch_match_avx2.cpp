@@ -166,12 +166,23 @@ __attribute__((target(MORVELO_WIDE_TARGET))) inline __m512i WideReference(const 
   return _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3), quads);
 }
 
+// Sixty-four reference points for the stride form of ChunkSumsWide: lane L
+// holds quad 4L + v in each of its four dwords.
+__attribute__((target(MORVELO_WIDE_TARGET))) inline __m512i WideStridedReference(const uint8_t* points, int v) {
+  const __m512i quads = _mm512_loadu_si512(points);
+  const __m512i lanes = _mm512_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
+  return _mm512_permutexvar_epi32(_mm512_add_epi32(lanes, _mm512_set1_epi32(v)), quads);
+}
+
 // ChunkSumsFixed with VDBPSADBW: with the dword selection 0, 1, 1, 2 each
 // lane gives the sums of its quad at eight neighbouring stream positions, so
 // one instruction covers a whole group of sixteen points for the eight
 // offsets of a residue, twice what two MPSADBW cover. Lane q reads the stream
 // from four bytes per quad on (24 bytes loaded, the same reach as the AVX2
-// kernel).
+// kernel). With a multiple of four groups, the stride form needs no
+// permutes: a plain load of 64 stream bytes puts positions 16L on in lane L,
+// where the selections 0, 1, 1, 2 and 1, 2, 2, 3 find quads 4L and 4L + 1, and
+// a second load eight bytes on quads 4L + 2 and 4L + 3 (the same reach).
 template <int Groups, int Points>
 __attribute__((target(MORVELO_WIDE_TARGET))) void ChunkSumsWide(const uint8_t* const residue[8],
                                                                const __m512i (&refs)[Groups], int chunk, int points,
@@ -183,11 +194,24 @@ __attribute__((target(MORVELO_WIDE_TARGET))) void ChunkSumsWide(const uint8_t* c
   for (int r = 0; r < 8; ++r) {
     const uint8_t* s = residue[r] + 8 * chunk;
     __m512i acc = _mm512_setzero_si512();
+    if constexpr (Groups % 4 == 0) {
+#pragma GCC unroll 2
+      for (int h = 0; h < Groups / 4; ++h) {
+        const __m512i at = _mm512_loadu_si512(s + 64 * h);
+        const __m512i on = _mm512_loadu_si512(s + 64 * h + 8);
+        const __m512i first = _mm512_add_epi16(_mm512_dbsad_epu8(refs[4 * h], at, 0x94),
+                                               _mm512_dbsad_epu8(refs[4 * h + 1], at, 0xE9));
+        const __m512i second = _mm512_add_epi16(_mm512_dbsad_epu8(refs[4 * h + 2], on, 0x94),
+                                                _mm512_dbsad_epu8(refs[4 * h + 3], on, 0xE9));
+        acc = _mm512_add_epi16(acc, _mm512_add_epi16(first, second));
+      }
+    } else {
 #pragma GCC unroll 8
-    for (int g = 0; g < Groups; ++g) {
-      const __m256i bytes = _mm256_maskz_loadu_epi8(kLoaded, s + 16 * g);
-      const __m512i stream = _mm512_permutexvar_epi32(windows, _mm512_castsi256_si512(bytes));
-      acc = _mm512_add_epi16(acc, _mm512_dbsad_epu8(refs[g], stream, 0x94));
+      for (int g = 0; g < Groups; ++g) {
+        const __m256i bytes = _mm256_maskz_loadu_epi8(kLoaded, s + 16 * g);
+        const __m512i stream = _mm512_permutexvar_epi32(windows, _mm512_castsi256_si512(bytes));
+        acc = _mm512_add_epi16(acc, _mm512_dbsad_epu8(refs[g], stream, 0x94));
+      }
     }
     const __m256i halves = _mm256_add_epi16(_mm512_castsi512_si256(acc), _mm512_extracti64x4_epi64(acc, 1));
     __m128i sum = _mm_add_epi16(_mm256_castsi256_si128(halves), _mm256_extracti128_si256(halves, 1));
@@ -439,7 +463,9 @@ __attribute__((target(MORVELO_WIDE_TARGET))) int SearchFixedWide(const uint8_t* 
                                                                 const uint8_t* const residue[8], int range,
                                                                 int length) {
   __m512i refs[Groups];
-  for (int g = 0; g < Groups; ++g) refs[g] = WideReference(reference + 16 * g);
+  for (int g = 0; g < Groups; ++g)
+    refs[g] = Groups % 4 == 0 ? WideStridedReference(reference + 16 * g - 16 * (g % 4), g % 4)
+                              : WideReference(reference + 16 * g);
   Search search(range, length, true);
   alignas(64) uint16_t sums[64];
   while (!search.Done()) {
