@@ -69,9 +69,12 @@ LONG SearchOverlap(WORD frames) {
   return DEJITTER_NOT_FOUND;
 }
 
+// The audio goes out in writes of about a megabyte, which cost the host's
+// file system much less than one a block; the header is written at once,
+// so a file that takes nothing fails before any reading.
 class OutputFile {
  public:
-  OutputFile(HFILE file, const CdDumpParams& params) : file_(file), params_(params) {}
+  OutputFile(HFILE file, const CdDumpParams& params) : file_(file), params_(params) { pending_.reserve(kWriteBehind); }
 
   bool WriteHeader() { return Write(&headerRecord, sizeof headerRecord); }
 
@@ -79,15 +82,19 @@ class OutputFile {
     const std::span<const BYTE> input(bytes, static_cast<size_t>(std::max<LONG>(length, 0)));
     // 44100 Hz 16-bit stereo is the raw data itself.
     if (params_.bits == 16 && params_.channelMode == Stereo && InputStride(params_.rate) == 4)
-      return Write(input.data(), static_cast<LONG>(input.size()));
-    converted_.clear();
-    ConvertSamples(input, params_.rate, params_.bits, params_.channelMode, converted_);
-    return Write(converted_.data(), static_cast<LONG>(converted_.size()));
+      pending_.insert(pending_.end(), input.begin(), input.end());
+    else
+      ConvertSamples(input, params_.rate, params_.bits, params_.channelMode, pending_);
+    return pending_.size() < kWriteBehind || Flush();
   }
 
   // False when the file could not be completed: the file it was to replace
   // is then kept as it was.
   bool Finish() {
+    if (!Flush()) {
+      platform::AbandonReplacement(file_);
+      return false;
+    }
     const LONG length = _llseek(file_, 0, 1);
     INITRIFFHEAD(&headerRecord, length, params_.channelMode == Stereo ? 2 : 1, static_cast<LONG>(params_.rate),
                  params_.bits);
@@ -100,13 +107,21 @@ class OutputFile {
   }
 
  private:
+  static constexpr size_t kWriteBehind = 1 << 20;
+
   bool Write(const void* bytes, LONG length) {
     return length == 0 || _hwrite(file_, bytes, length) == length;
   }
 
+  bool Flush() {
+    const bool written = Write(pending_.data(), static_cast<LONG>(pending_.size()));
+    pending_.clear();
+    return written;
+  }
+
   HFILE file_;
   const CdDumpParams& params_;
-  std::vector<BYTE> converted_;
+  std::vector<BYTE> pending_;
 };
 
 // Asks what to do about a failed read until it succeeds or the user gives
@@ -190,7 +205,7 @@ extern "C" {
 
 DeviceStatus WINAPI GETCDSECTOR(LONG startSector, WORD count) {
   // Only a running dump has the blocks to read into.
-  if (!requestBlock.selector || !extractionBuffer.selector) return CDSTATUS_ERROR | CDSTATUS_DONE | 12;
+  if (!requestBlock.selector || !extractionBuffer.selector) return CDSTATUS_ERROR | CDSTATUS_DONE | request::kGeneralFailure;
   BYTE FAR* r = requestBlock.bytes;
   r[request::kLengthAt] = request::kCommonLength;
   r[request::kCommandAt] = request::kReadLong;

@@ -122,28 +122,30 @@ void WINAPI OPENTRAY(void) {}
 
 DeviceStatus WINAPI GETAUDIODISKINFO(INT16 FAR* firstTrack, INT16 FAR* lastTrack, RedbookAddress FAR* leadOut) {
   BYTE control[kDiskInfoBytes] = {kDiskInfo};
-  const DeviceStatus status = IoctlInput(control, sizeof control, 1);
+  const DeviceStatus status = IoctlInput(control, sizeof control, kControlCodeAt + 1);
   if (!LastRequestSent()) return status;
-  *firstTrack = WidenSigned(control[1]);
-  *lastTrack = WidenSigned(control[2]);
-  *leadOut = GetDword(control + 3);
+  *firstTrack = WidenSigned(control[kDiskFirstTrackAt]);
+  *lastTrack = WidenSigned(control[kDiskLastTrackAt]);
+  *leadOut = GetDword(control + kDiskLeadOutAt);
   return status;
 }
 
 DeviceStatus WINAPI GETAUDIOTRACKINFO(INT16 track, RedbookAddress FAR* start, INT16 FAR* trackControl) {
-  BYTE control[kTrackInfoBytes] = {kTrackInfo, LOBYTE(track)};
-  const DeviceStatus status = IoctlInput(control, sizeof control, 2);
+  BYTE control[kTrackInfoBytes] = {};
+  control[kControlCodeAt] = kTrackInfo;
+  control[kTrackNumberAt] = LOBYTE(track);
+  const DeviceStatus status = IoctlInput(control, sizeof control, kTrackNumberAt + 1);
   if (!LastRequestSent()) return status;
-  *start = GetDword(control + 2);
-  *trackControl = WidenSigned(control[6]);
+  *start = GetDword(control + kTrackStartAt);
+  *trackControl = WidenSigned(control[kTrackControlAt]);
   return status;
 }
 
 DeviceStatus WINAPI GETVOLSIZE(DWORD FAR* size) {
   BYTE control[kVolumeSizeBytes] = {kVolumeSize};
-  const DeviceStatus status = IoctlInput(control, sizeof control, 1);
+  const DeviceStatus status = IoctlInput(control, sizeof control, kControlCodeAt + 1);
   if (!LastRequestSent()) return status;
-  *size = GetDword(control + 1);
+  *size = GetDword(control + kVolumeSectorsAt);
   return status;
 }
 
@@ -152,10 +154,11 @@ DeviceStatus WINAPI GETAUDIOHEADPOS(LONG FAR* sector) {
   if (!AllocateDosBlock(kIoctlRequestSize, request)) return NoMemory(MB_SYSTEMMODAL | MB_ICONSTOP);
   BYTE FAR* r = request.bytes;
   FillIoctlInput(r, kInlineControlOffset, request.segment, kHeadLocationBytes);
-  r[kInlineControlOffset] = kHeadLocation;
-  r[kInlineControlOffset + 1] = kHsg;
+  BYTE FAR* control = r + kInlineControlOffset;
+  control[kControlCodeAt] = kHeadLocation;
+  control[kHeadModeAt] = kHsg;
   const DeviceStatus status = SendDeviceRequest(request);
-  *sector = (status & CDSTATUS_ERROR) ? (status & 255) : static_cast<LONG>(GetDword(r + kInlineControlOffset + 2));
+  *sector = (status & CDSTATUS_ERROR) ? (status & 255) : static_cast<LONG>(GetDword(control + kHeadSectorAt));
   FreeDosBlock(request);
   NoteRequestSent(true);
   return status;
@@ -168,12 +171,12 @@ DeviceStatus WINAPI GET2AUDIOHEADPOS(LONG FAR* sector) {
       FreeDosBlock(keptControl);
       return NoMemory(MB_SYSTEMMODAL | MB_ICONSTOP);
     }
-    keptControl.bytes[1] = kHsg;  // once for the life of the blocks
+    keptControl.bytes[kHeadModeAt] = kHsg;  // once for the life of the blocks
   }
   FillIoctlInput(keptRequest.bytes, 0, keptControl.segment, kHeadLocationBytes);
-  keptControl.bytes[0] = kHeadLocation;
+  keptControl.bytes[kControlCodeAt] = kHeadLocation;
   const DeviceStatus status = SendDeviceRequest(keptRequest);
-  *sector = (status & CDSTATUS_ERROR) ? 0 : static_cast<LONG>(GetDword(keptControl.bytes + 2));
+  *sector = (status & CDSTATUS_ERROR) ? 0 : static_cast<LONG>(GetDword(keptControl.bytes + kHeadSectorAt));
   NoteRequestSent(true);
   return status;
 }

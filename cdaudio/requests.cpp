@@ -5,14 +5,14 @@
 #include "platform/mscdex_request.h"
 #include "trakdisc/requests.h"
 
+namespace request = platform::mscdex::request;
+
 namespace {
 
 WORD currentDrive = 3;
 RealModeCallBlock realModeCallBlock;
 WORD errorShown = 0;
 bool lastRequestSent = true;
-
-constexpr BYTE kMultiplexInterrupt = 0x2F;
 
 }  // namespace
 
@@ -42,20 +42,20 @@ void SimulateRealModeInterrupt(BYTE interrupt, RealModeCallBlock& call) {
 }
 
 void QueryDriveLetters(WORD& count, WORD& first) {
-  realModeCallBlock.eax = 0x1500;
-  SimulateRealModeInterrupt(kMultiplexInterrupt, realModeCallBlock);
+  realModeCallBlock.eax = request::kDriveCheck;
+  SimulateRealModeInterrupt(request::kMultiplexInterrupt, realModeCallBlock);
   count = LOWORD(realModeCallBlock.ebx);
   first = LOWORD(realModeCallBlock.ecx);
   currentDrive = first;
 }
 
-DeviceStatus SendDeviceRequest(const DosBlock& request) {
-  realModeCallBlock.eax = 0x1510;
+DeviceStatus SendDeviceRequest(const DosBlock& block) {
+  realModeCallBlock.eax = request::kDeviceRequest;
   realModeCallBlock.ecx = static_cast<DWORD>(static_cast<int32_t>(static_cast<int16_t>(currentDrive)));
   realModeCallBlock.ebx = 0;
-  realModeCallBlock.es = request.segment;
-  SimulateRealModeInterrupt(kMultiplexInterrupt, realModeCallBlock);
-  return GetWord(request.bytes + platform::mscdex::request::kStatusAt);
+  realModeCallBlock.es = block.segment;
+  SimulateRealModeInterrupt(request::kMultiplexInterrupt, realModeCallBlock);
+  return GetWord(block.bytes + request::kStatusAt);
 }
 
 LPCSTR DeviceErrorText(BYTE code) {

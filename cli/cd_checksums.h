@@ -26,7 +26,8 @@ class CopyChecksums {
   uint32_t AccurateRipV2() const { return v2_; }
 
  private:
-  void AddPair(uint32_t pair);
+  void AddToSums(std::span<const uint8_t> bytes);
+  void AddPairs(const uint8_t* pairs, uint64_t count);
 
   uint32_t crc_;
   uint32_t v1_ = 0, v2_ = 0;

@@ -8,8 +8,12 @@
 
 #include "cli_common.h"
 #include "platform/msgbox.h"
+#include "platform/mscdex_request.h"
 
 namespace cli {
+
+// Stereo sample pairs in one sector of CD audio, 1/75 s.
+constexpr int64_t kPairsPerSector = platform::mscdex::kFrameBytes / 4;
 
 // The options every cd subcommand takes for its source.
 extern const std::vector<std::string> kCdSourceOptions;

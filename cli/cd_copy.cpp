@@ -1,5 +1,8 @@
 #include "cd_copy.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,42 +20,47 @@ namespace cli {
 
 namespace {
 
-constexpr int64_t kPairsPerSector = 588;
 constexpr size_t kPairBytes = 4;
 constexpr int64_t kRawHeader = 44;
 constexpr LONG kPregapSectors = 150;
+constexpr size_t kWritePiece = 1 << 20;
+constexpr size_t kSumPiece = 16 << 20;
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
-// A hidden scratch file beside `target` for the library's copy, created
-// empty; empty with `error` set when the folder takes no file.
-std::string ScratchBeside(const std::string& target, std::string& error) {
+// A hidden scratch folder beside `target` for the library's copy; empty
+// with `error` set, naming the file as `said`, when the folder takes none.
+// The copy is a new file in it: the library renames its copy into place,
+// and a file renamed over another is written out to the disk at once.
+std::string ScratchBeside(const std::string& target, const std::string& said, std::string& error) {
   const std::filesystem::path path(target);
   std::string name = (path.parent_path() / ("." + path.filename().string() + ".read-XXXXXX")).string();
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) {
-    error = "can't create " + target + ": " + std::strerror(errno);
+  if (!::mkdtemp(name.data())) {
+    error = "can't create " + said + ": " + std::strerror(errno);
     return {};
   }
-  ::close(fd);
   return name;
 }
 
 bool IsRaw(const CopyRequest& r) { return r.bits == 16 && r.channelMode == Stereo && trakdisc::InputStride(r.rate) == 4; }
 
-// The library's copy: a temporary file it writes and we read, removed
-// with the object.
+// The library's copy: a temporary file it writes and we read, mapped
+// where the system lets us, removed with the object.
 class LibraryCopy {
  public:
   ~LibraryCopy() {
-    if (file_) std::fclose(file_);
-    if (!path_.empty()) ::unlink(path_.c_str());
+    Close();
+    if (!path_.empty()) RemoveTemporary(path_);
+    if (!folder_.empty()) ::rmdir(folder_.c_str());
   }
 
-  bool Run(const CopyRequest& request, LONG start, LONG end, bool raw, std::string& error) {
-    path_ = ScratchBeside(request.beside, error);
-    if (path_.empty()) return false;
+  // The copy goes beside `target`, or to the temporary folder when the
+  // library cannot name a file there.
+  bool Run(const CopyRequest& request, const std::string& target, LONG start, LONG end, bool raw, std::string& error) {
+    folder_ = ScratchBeside(target, request.beside, error);
+    if (folder_.empty()) return false;
+    path_ = folder_ + "/COPY.WAV";
     CdDumpParams params{};
     params.rate = raw ? 44100 : request.rate;
     params.bits = raw ? 16 : request.bits;
@@ -64,7 +72,6 @@ class LibraryCopy {
     bool exact = true;
     std::string named = platform::charset::Utf8ToCp1252(path_, 0, &exact);
     if (!exact) {
-      ::unlink(path_.c_str());
       path_ = MakeTemporary(".wav");
       if (path_.empty()) return false;
       named = platform::charset::Utf8ToCp1252(path_, 0, &exact);
@@ -75,42 +82,71 @@ class LibraryCopy {
     }
     std::memcpy(params.path, named.c_str(), named.size() + 1);
     DUMPCDAUDIOSECTORS(0, &params);
-    file_ = std::fopen(path_.c_str(), "rb");
-    if (!file_ || std::fseek(file_, kRawHeader, SEEK_SET) != 0) {
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd_ < 0 || ::fstat(fd_, &info) != 0) {
       error = "the CD library left no copy";
       return false;
     }
-    return true;
-  }
-
-  // Skips `bytes` of the data; false when the copy is shorter.
-  bool Skip(uint64_t bytes) {
-    std::vector<uint8_t> scratch(64 * 1024);
-    while (bytes > 0) {
-      const size_t n = std::fread(scratch.data(), 1, std::min<uint64_t>(bytes, scratch.size()), file_);
-      if (n == 0) return false;
-      bytes -= n;
+    size_ = static_cast<uint64_t>(info.st_size);
+    // Read in place from the page cache rather than copied out of it.
+    if (size_ > 0) {
+      void* map = ::mmap(nullptr, size_, PROT_READ, MAP_SHARED | MAP_POPULATE, fd_, 0);
+      if (map != MAP_FAILED) map_ = static_cast<const uint8_t*>(map);
     }
     return true;
   }
 
-  // Up to `wanted` bytes of the data, in pieces of whole sectors.
+  // Skips `bytes` of the data.
+  void Skip(uint64_t bytes) { at_ += bytes; }
+
+  // Whether the copy lies beside the output, where it can become it.
+  bool Beside() const { return path_.starts_with(folder_ + "/"); }
+
+  // Makes the copy the contents of `output`, cut to `bytes` of data; the
+  // copy is then no longer removed with the object.
+  bool HandTo(platform::FileReplacement& output, uint64_t bytes) {
+    Close();
+    if (::truncate(path_.c_str(), static_cast<off_t>(kRawHeader + bytes)) != 0 || !output.Adopt(path_)) return false;
+    path_.clear();
+    return true;
+  }
+
+  // Up to `wanted` bytes of the data, in pieces of at most `piece` bytes.
   template <typename Take>
   uint64_t Read(uint64_t wanted, size_t piece, Take take) {
-    std::vector<uint8_t> buffer(piece);
+    std::vector<uint8_t> buffer(map_ ? 0 : piece);
     uint64_t done = 0;
-    while (done < wanted) {
-      const size_t n = std::fread(buffer.data(), 1, std::min<uint64_t>(wanted - done, buffer.size()), file_);
-      if (n == 0) break;
-      if (!take(std::span<const uint8_t>(buffer.data(), n))) break;
+    while (done < wanted && at_ < size_) {
+      size_t n = static_cast<size_t>(std::min<uint64_t>({wanted - done, piece, size_ - at_}));
+      const uint8_t* bytes = map_ + at_;
+      if (!map_) {
+        const ssize_t got = ::pread(fd_, buffer.data(), n, static_cast<off_t>(at_));
+        if (got <= 0) break;
+        n = static_cast<size_t>(got);
+        bytes = buffer.data();
+      }
+      if (!take(std::span<const uint8_t>(bytes, n))) break;
       done += n;
+      at_ += n;
     }
     return done;
   }
 
  private:
+  void Close() {
+    if (map_) ::munmap(const_cast<uint8_t*>(map_), size_);
+    map_ = nullptr;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+  std::string folder_;
   std::string path_;
-  std::FILE* file_ = nullptr;
+  int fd_ = -1;
+  uint64_t size_ = 0;
+  uint64_t at_ = kRawHeader;
+  const uint8_t* map_ = nullptr;
 };
 
 }  // namespace
@@ -122,12 +158,15 @@ uint64_t BytesPerSector(const CopyRequest& request) {
 }
 
 CopyOutcome CopyPass(const CopyRequest& request, CdPromptPresenter& prompts,
-                     const std::function<bool(std::span<const uint8_t>)>& sink) {
+                     const std::function<bool(std::span<const uint8_t>)>& sink, platform::FileReplacement* output) {
   CopyOutcome outcome;
   const bool raw = IsRaw(request);
   bool sinkFailed = false;
+  // Until the library's copy is found to be the output itself.
+  platform::FileReplacement* writeTo = output;
   auto put = [&](std::span<const uint8_t> bytes) {
-    sinkFailed = sinkFailed || !sink(bytes);
+    sinkFailed = sinkFailed || !sink(bytes) ||
+                 (writeTo && !writeTo->Write(std::span(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
     return !sinkFailed;
   };
   // Raw pairs on their way out, converted unless the format is the raw
@@ -180,20 +219,29 @@ CopyOutcome CopyPass(const CopyRequest& request, CdPromptPresenter& prompts,
     LibraryCopy copy;
     const bool failedBefore = prompts.Failed();
     std::string error;
-    if (!copy.Run(request, readStart, readEnd, libraryRaw, error)) return failed(error);
+    // Beside the file the output replaces, where the copy can become it.
+    if (!copy.Run(request, output ? output->Target() : request.beside, readStart, readEnd, libraryRaw, error))
+      return failed(error);
     if (!failedBefore && prompts.Failed()) return failed("the copy of " + request.beside + " failed; the file is as it was");
     uint64_t wanted, got;
+    // Unshifted and with nothing silent around it, the library's copy is
+    // the output itself.
+    if (request.offset == 0 && ra == a && rb == b && copy.Beside()) writeTo = nullptr;
+    // Big pieces for the checksums alone; writes of about a megabyte.
+    const size_t piece = writeTo ? kWritePiece : kSumPiece;
     if (libraryRaw) {
       copy.Skip(static_cast<uint64_t>(ra - readStart * kPairsPerSector) * kPairBytes);
       wanted = static_cast<uint64_t>(rb - ra) * kPairBytes;
-      got = copy.Read(wanted, silentSector.size() * 16, [&](std::span<const uint8_t> piece) { return emitRaw(piece, false); });
+      got = copy.Read(wanted, piece, [&](std::span<const uint8_t> bytes) { return emitRaw(bytes, false); });
     } else {
       wanted = static_cast<uint64_t>(readEnd - readStart) * BytesPerSector(request);
-      got = copy.Read(wanted, 64 * 1024, put);
+      got = copy.Read(wanted, piece, put);
     }
     if (sinkFailed) return failed("");
+    const bool complete = got == wanted || prompts.Aborted() || Interrupted();
+    if (complete && output && !writeTo && !copy.HandTo(*output, got)) return failed("");
     if (got < wanted) {
-      if (!prompts.Aborted() && !Interrupted()) return failed("the copy of " + request.beside + " came out short");
+      if (!complete) return failed("the copy of " + request.beside + " came out short");
       outcome.end = CopyOutcome::Stopped;
       emitRaw({}, true);
       return outcome;

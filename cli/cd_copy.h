@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cd_common.h"
+#include "platform/replace_file.h"
 #include "trakdisc/trakdisc.h"
 
 namespace cli {
@@ -35,8 +36,12 @@ uint64_t BytesPerSector(const CopyRequest& request);
 // Runs the copy. Samples the offset moves before the disc's start or
 // past its lead-out are silence (the pregap counts as on the disc when
 // the range itself starts there). `sink` returning false stops the pass
-// as Failed.
+// as Failed. With `output`, the data also goes into it, behind the header
+// it holds already; where the library's own copy is the data exactly (no
+// offset moved it, no silence around it) that copy becomes the output's
+// contents instead of being copied into it, and `sink` sees it all the same.
 CopyOutcome CopyPass(const CopyRequest& request, CdPromptPresenter& prompts,
-                     const std::function<bool(std::span<const uint8_t>)>& sink);
+                     const std::function<bool(std::span<const uint8_t>)>& sink,
+                     platform::FileReplacement* output = nullptr);
 
 }  // namespace cli

@@ -50,7 +50,7 @@ int RunCdToc(int argc, char** argv) {
     const std::string startText = REDBOOK2STR(table[t].start);
     std::printf("%5d %10s %10s   %7ld-%-7ld   %02X%s\n", t, startText.c_str(), Duration(end - start).c_str(),
                 static_cast<long>(start), static_cast<long>(end - 1), table[t].control,
-                (table[t].control & 0x40) ? " data" : "");
+                (table[t].control & platform::mscdex::request::kDataTrack) ? " data" : "");
   }
   std::printf("  End %10s\n", REDBOOK2STR(table[info.lastTrack + 1].start));
   return kExitSuccess;

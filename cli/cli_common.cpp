@@ -166,6 +166,17 @@ std::optional<long> ParseNumber(const std::string& text, long low, long high) {
   return value;
 }
 
+std::vector<std::string> OptionNames(const std::vector<OptionRule>& rules, std::vector<std::string> more) {
+  for (const OptionRule& rule : rules) more.push_back(rule.name);
+  return more;
+}
+
+std::optional<int> TakeOptions(const char* command, const Arguments& args, const std::vector<OptionRule>& rules) {
+  for (const OptionRule& rule : rules)
+    if (auto value = Option(args, rule.name); value && !rule.take(*value)) return UsageError(command, rule.refusal);
+  return std::nullopt;
+}
+
 int UsageError(const char* command, const std::string& message) {
   std::fprintf(stderr, "morvelo-cli %s: %s\nTry 'morvelo-cli %s --help'.\n", command, message.c_str(), command);
   return kExitUsage;

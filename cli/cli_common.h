@@ -3,6 +3,8 @@
 // terminal progress binding.
 #pragma once
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +50,38 @@ void PrintVersion();
 
 // A whole decimal number within [low, high], else nullopt.
 std::optional<long> ParseNumber(const std::string& text, long low, long high);
+
+// ---- Option tables: each option of a command with how its value is taken
+// and what a refused value says, read in the table's order.
+
+// Takes an option's value into the command's settings; false refuses it.
+using OptionTaker = std::function<bool(const std::string& value)>;
+
+struct OptionRule {
+  std::string name;     // "--bits"
+  OptionTaker take;
+  std::string refusal;  // the usage error for a value it refuses
+};
+
+// The names of `rules` after `more`, for ParseArguments' valued options.
+std::vector<std::string> OptionNames(const std::vector<OptionRule>& rules, std::vector<std::string> more = {});
+
+// Takes each option of `rules` that was given, in the table's order. The
+// first refused value prints its usage error and gives kExitUsage; nullopt
+// when every value was taken.
+std::optional<int> TakeOptions(const char* command, const Arguments& args, const std::vector<OptionRule>& rules);
+
+// A whole number within [low, high], and one of `only` when that is not
+// empty, into `target`.
+template <typename T>
+OptionTaker NumberInto(T& target, long low, long high, std::vector<long> only = {}) {
+  return [&target, low, high, only = std::move(only)](const std::string& text) {
+    const auto value = ParseNumber(text, low, high);
+    if (!value || (!only.empty() && std::find(only.begin(), only.end(), *value) == only.end())) return false;
+    target = static_cast<T>(*value);
+    return true;
+  };
+}
 
 // Prints "morvelo-cli <command>: <message>" and a hint to --help; returns kExitUsage.
 int UsageError(const char* command, const std::string& message);

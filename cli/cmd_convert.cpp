@@ -3,6 +3,7 @@
 // service writes beside OUT and replaces it only when complete.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cli_common.h"
 #include "commands.h"
@@ -25,29 +26,25 @@ constexpr char kHelp[] =
     "  --rate HZ         sample rate, 1000 to 192000 (default 22050)\n"
     "  --no-dither       8-bit output without the triangular dither\n";
 
+// The options of convert, each into the target format.
+std::vector<OptionRule> FormatRules(platform::acm::PcmWaveTarget& format) {
+  return {
+      {"--bits", NumberInto(format.bits, 8, 16, {8, 16}), "--bits takes 8 or 16"},
+      {"--channels", NumberInto(format.channels, 1, 2), "--channels takes 1 or 2"},
+      {"--rate", NumberInto(format.rate, 1000, 192000), "--rate takes 1000 to 192000 Hz"},
+  };
+}
+
 }  // namespace
 
 int RunConvert(int argc, char** argv) {
-  const auto args = ParseArguments("convert", argc, argv, {"--bits", "--channels", "--rate"}, {"--no-dither"});
+  platform::acm::PcmWaveTarget format;
+  const auto rules = FormatRules(format);
+  const auto args = ParseArguments("convert", argc, argv, OptionNames(rules), {"--no-dither"});
   if (!args) return kExitUsage;
   if (auto answered = AnswerHelpOrVersion(*args, kHelp)) return *answered;
   if (args->positionals.size() != 2) return UsageError("convert", "needs IN and OUT.wav");
-  platform::acm::PcmWaveTarget format;
-  if (auto text = Option(*args, "--bits")) {
-    const auto value = ParseNumber(*text, 8, 16);
-    if (!value || (*value != 8 && *value != 16)) return UsageError("convert", "--bits takes 8 or 16");
-    format.bits = static_cast<int>(*value);
-  }
-  if (auto text = Option(*args, "--channels")) {
-    const auto value = ParseNumber(*text, 1, 2);
-    if (!value) return UsageError("convert", "--channels takes 1 or 2");
-    format.channels = static_cast<int>(*value);
-  }
-  if (auto text = Option(*args, "--rate")) {
-    const auto value = ParseNumber(*text, 1000, 192000);
-    if (!value) return UsageError("convert", "--rate takes 1000 to 192000 Hz");
-    format.rate = *value;
-  }
+  if (auto refused = TakeOptions("convert", *args, rules)) return *refused;
   format.dither = !Flag(*args, "--no-dither");
   BindProgress(*args);
 

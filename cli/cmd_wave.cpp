@@ -44,9 +44,10 @@ constexpr char kOptimizeHelp[] =
 // The filter's coefficients are those of this rate, whatever the sound's.
 constexpr WORD kFilterRate = 22050;
 
-// Loads the engine's input into the current wave; the reader's refusal
-// names the file.
-bool LoadCurrent(const EngineInput& in) {
+// Loads the engine's input into the current wave (the load that judged
+// the file, when it was kept); the reader's refusal names the file.
+bool LoadCurrent(EngineInput& in) {
+  if (in.TakeWave(CurrentWave)) return true;
   std::string refusal;
   if (ReadWave(in.Path(), CurrentWave, refusal)) return true;
   PrintError("can't read " + in.Name() + ": " + refusal);
@@ -60,6 +61,7 @@ int LoadChangeSave(const Arguments& args, EngineForm form, const char* what, Cha
   if (const int status = out.Open(args.positionals[1]); status != kExitSuccess) return status;
   BindProgress(args);
   EngineInput in;
+  in.KeepWave();
   if (const int status = in.Open(args.positionals[0], Flag(args, "--raw"), form); status != kExitSuccess)
     return status;
   if (!LoadCurrent(in)) return kExitFailure;

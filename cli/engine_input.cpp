@@ -46,12 +46,19 @@ bool WithReaderBoxes(Call call, std::string& refusal) {
   return read;
 }
 
-// The reader's checks without its read of the samples: the engines stream
-// the data themselves, so holding a copy of it would only cost a pass.
-ReaderVerdict ReadAsTheProgramDoes(const std::string& path) {
-  WaveFacts facts{};
+// With `wave`, the sound the reader loaded stays there (released unless the
+// caller keeps it). Without, only the reader's checks run: an engine that
+// reads the file itself would gain nothing from a copy of its samples but a
+// pass over them.
+ReaderVerdict ReadAsTheProgramDoes(const std::string& path, WaveRecord* wave) {
   ReaderVerdict verdict;
-  verdict.read = WithReaderBoxes([&] { return InspectWaveFile(path.c_str(), &facts); }, verdict.refusal);
+  WaveFacts facts{};
+  if (wave) {
+    verdict.read = ReadWave(path, *wave, verdict.refusal);
+    if (verdict.read) facts = WaveFacts{*wave->format, wave->formatLength, wave->sampleLength};
+  } else {
+    verdict.read = WithReaderBoxes([&] { return InspectWaveFile(path.c_str(), &facts); }, verdict.refusal);
+  }
   if (verdict.read) {
     verdict.bits = facts.format.wBitsPerSample;
     verdict.channels = facts.format.wf.nChannels;
@@ -89,15 +96,29 @@ bool ReadWave(const std::string& path, WaveRecord& wave, std::string& refusal) {
 }
 
 EngineInput::~EngineInput() {
+  ReleaseWave(&wave_);
   if (!copy_.empty()) RemoveTemporary(copy_);
+}
+
+bool EngineInput::TakeWave(WaveRecord& wave) {
+  if (!wave_.loaded) return false;
+  ReleaseWave(&wave);
+  wave = wave_;
+  wave_ = WaveRecord{};
+  return true;
 }
 
 int EngineInput::Open(const std::string& argument, bool raw, EngineForm form) {
   if (const int status = file_.Open(argument); status != kExitSuccess) return status;
   if (const int status = CheckReadable(file_.Path(), Name()); status != kExitSuccess) return status;
-  const ReaderVerdict verdict = ReadAsTheProgramDoes(file_.Path());
+  const ReaderVerdict verdict = ReadAsTheProgramDoes(file_.Path(), keep_ ? &wave_ : nullptr);
   if (verdict.read) bytes_ = verdict.bytes;
+  // The engine reads the user's file itself unless it takes this load.
+  const auto keepIfAsked = [&] {
+    if (!keep_) ReleaseWave(&wave_);
+  };
   if (raw) {
+    keepIfAsked();
     // Every byte is a sample at the header's rate.
     rate_ = verdict.rate;
     seconds_ = verdict.rate > 0 ? static_cast<double>(verdict.bytes) / static_cast<double>(verdict.rate) : 0;
@@ -110,7 +131,11 @@ int EngineInput::Open(const std::string& argument, bool raw, EngineForm form) {
                    : 0;
     const bool usable = form == EngineForm::EightBitMono ? verdict.bits == 8 && verdict.channels == 1
                                                          : verdict.bits == 8 || verdict.bits == 16;
-    if (usable) return kExitSuccess;
+    if (usable) {
+      keepIfAsked();
+      return kExitSuccess;
+    }
+    ReleaseWave(&wave_);
     return Convert(std::to_string(verdict.bits) + "-bit " + Channels(verdict.channels) + " " +
                        std::to_string(verdict.rate) + " Hz",
                    verdict.rate);

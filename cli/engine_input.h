@@ -32,8 +32,14 @@ class EngineInput {
   EngineInput(const EngineInput&) = delete;
   EngineInput& operator=(const EngineInput&) = delete;
 
+  // Before Open: the sound the reader loads to judge the file is kept for
+  // TakeWave when the engine works on the file as it is.
+  void KeepWave() { keep_ = true; }
   // kExitSuccess, or the exit status after the reason was printed.
   int Open(const std::string& argument, bool raw, EngineForm form);
+  // Moves the kept sound into `wave` (whatever it held is released); false
+  // when none was kept (a converted copy, a file the reader refuses).
+  bool TakeWave(WaveRecord& wave);
   // The file the engine reads: the user's, or the converted copy.
   const std::string& Path() const { return copy_.empty() ? file_.Path() : copy_; }
   const std::string& Name() const { return file_.Name(); }
@@ -53,6 +59,8 @@ class EngineInput {
   long rate_ = 0;
   double seconds_ = 0;
   std::optional<unsigned long> bytes_;
+  bool keep_ = false;
+  WaveRecord wave_{};
 };
 
 }  // namespace cli

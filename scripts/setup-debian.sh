@@ -15,7 +15,7 @@ packages=(
   pulseaudio pulseaudio-utils ffmpeg python3
   clang libclang-rt-14-dev
   dpkg-dev desktop-file-utils appstream mscompress
-  zlib1g-dev whipper
+  libisal-dev whipper
 )
 
 missing=()

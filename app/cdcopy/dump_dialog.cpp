@@ -1,16 +1,16 @@
 // DUMPDLGPROC: the CD copy dialog's initialisation, painting, position
 // timer and commands.
 #include "cdcopy/cdcopy.h"
-#include "velkat10/paint_background.h"
 #include "cdcopy/dump_lists.h"
 #include "cdcopy/trackpos.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
 #include "platform/user_controls.h"
 #include "platform/user_dialogs.h"
+#include "settings/settings.h"
 #include "shell/file_dialogs.h"
-#include "shell/settings.h"
 #include "shell/shell.h"
+#include "velkat10/paint_background.h"
 #include "velkat10/velkat10.h"
 
 int (*cdAskSaveFileName)(HWND owner, LPSTR path) = AskSaveFileName;

@@ -6,7 +6,7 @@
 #include "cdcopy/dump_lists.h"
 #include "platform/user.h"
 #include "platform/user_controls.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 
 namespace {
 

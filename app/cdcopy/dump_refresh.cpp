@@ -5,7 +5,7 @@
 #include "cdcopy/trackpos.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 
 namespace {
 

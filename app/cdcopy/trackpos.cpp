@@ -7,7 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/user.h"
 #include "platform/vkeys.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 
 HWND trackPosWindow;
 LONG trackPosPaintedStart = -1;

@@ -7,7 +7,7 @@
 #include "cdcopy/trackpos_paint.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "velkat10/velkat10.h"
 
 int TrackPosBarWidth(HWND window) {

@@ -33,6 +33,14 @@ WORD DesignFilterSection(FilterKind kind, INT16 cutoff, WORD rate, FilterSection
 // 1 when the pass ran to the end, 0 when the user broke it off.
 WORD RunFilterSection(FilterKind kind, FilterSection FAR* section, HWND owner);
 
+// The inner loops of the filter: for any CPU, or built for AVX2 and BMI2.
+// The bytes are the same with either.
+enum class FilterKernel { Scalar, Vector };
+bool FilterKernelAvailable(FilterKernel kernel);
+// Makes BandPassFilter use kernel (the best one the CPU has unless told)
+// and returns the one it used; a kernel this CPU lacks is not taken.
+FilterKernel SetFilterKernel(FilterKernel kernel);
+
 // Low-pass at upper, then high-pass at lower, over count bytes. 0 when an
 // edge is refused (shown; the samples are unchanged), else 1, also when the
 // user broke off a pass.

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kPlayerBarHeight = 36;
-
 void CreateChildren(HWND window) {
   PlacePlayerBar(window);
   CreateSampleView(window);
@@ -25,11 +23,13 @@ void LayoutChildren(HWND window) {
   RECT client;
   GetClientRect(window, &client);
   const int width = client.right, height = client.bottom;
-  // The view: the band between 32 pixels at the top and the status bar,
-  // 8 pixels inside it.
-  if (sampleView) MoveWindow(sampleView, 8, 32 + 8, width - 16, height - 32 - STATUS_BAR_HEIGHT - 16, TRUE);
+  // The view: the band between the top kViewBandTop pixels and the status
+  // bar, kViewMargin pixels inside it.
+  if (sampleView)
+    MoveWindow(sampleView, kViewMargin, kViewBandTop + kViewMargin, width - 2 * kViewMargin,
+               height - kViewBandTop - STATUS_BAR_HEIGHT - 2 * kViewMargin, TRUE);
   if (statusBar) MoveWindow(statusBar, 0, height - STATUS_BAR_HEIGHT, width, STATUS_BAR_HEIGHT, TRUE);
-  if (playerBar) MoveWindow(playerBar, 0, 0, width, kPlayerBarHeight, TRUE);
+  if (playerBar) MoveWindow(playerBar, 0, 0, width, PLAYER_BAR_HEIGHT, TRUE);
 }
 
 void EnableSoundCommands(HMENU menu) {

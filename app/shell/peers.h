@@ -1,6 +1,6 @@
-// The parts of the program the shell calls into: the player bar, the two
-// processing dialogs, the CD copy dialog, and the window layer's dialogs,
-// file dialogs and 3D look.
+// What the main window opens and places: the player bar, the two
+// processing dialogs and the CD copy dialog (all in the shell's library),
+// and the window layer's dialogs, file dialogs and 3D look.
 #pragma once
 
 #include "cdcopy/cdcopy.h"
@@ -9,6 +9,6 @@
 #include "platform/ctl3d.h"
 #include "platform/user.h"
 #include "platform/user_dialogs.h"
-#include "processing/filter_dialog.h"
-#include "processing/time_dialog.h"
-#include "wave/player.h"
+#include "shell/filter_dialog.h"
+#include "shell/player.h"
+#include "shell/time_dialog.h"

@@ -19,13 +19,14 @@ INT16 anchorX = 0;
 INT16 currentX = 0;
 DWORD anchorSample = 0;
 
-// The byte under drawing position d: d * length / (client width - 16), at
+// The byte under drawing position d: d * length / (client width less both
+// margins), at
 // most length - 1 (which is -1 for an empty sound). 64-bit, so that long
 // sounds do not overflow the product.
 DWORD SampleUnder(HWND window, LONG d) {
   RECT client;
   GetClientRect(window, &client);
-  const int64_t width = std::max<int64_t>(client.right - 16, 1);
+  const int64_t width = std::max<int64_t>(client.right - 2 * kWaveMargin, 1);
   const int64_t length = CurrentWave.sampleLength;
   int64_t sample = std::max<int64_t>(d, 0) * length / width;
   if (sample > length - 1) sample = length - 1;
@@ -75,10 +76,10 @@ void RepaintWithErase(HWND window) { InvalidateRect(window, nullptr, TRUE); }
 
 void OnLeftDown(HWND window, int x) {
   anchorX = static_cast<INT16>(x);
-  LONG d = x - 8;
+  LONG d = x - kWaveMargin;
   if (d < 0) {
     d = 0;
-    anchorX = 8;
+    anchorX = kWaveMargin;
   }
   dragging = TRUE;
   anchorSample = SampleUnder(window, d);
@@ -92,11 +93,13 @@ void OnMouseMove(HWND window, int x) {
   DrawBand(window, anchorX, currentX);
   currentX = static_cast<INT16>(x);
   DrawBand(window, anchorX, x);
-  ShowRange(anchorSample, SampleUnder(window, x - 8));
+  ShowRange(anchorSample, SampleUnder(window, x - kWaveMargin));
 }
 
 void OnLeftUp(HWND window, int x) {
-  const LONG d = static_cast<WORD>(x) > static_cast<WORD>(anchorX) ? x - 8 : anchorX - 7;
+  // A release left of the anchor selects from the anchor to the byte of
+  // the column after it.
+  const LONG d = static_cast<WORD>(x) > static_cast<WORD>(anchorX) ? x - kWaveMargin : anchorX - kWaveMargin + 1;
   const DWORD end = SampleUnder(window, d);
   CurrentWave.selectionStart = anchorSample;
   CurrentWave.selectionEnd = std::max(end, anchorSample);
@@ -162,7 +165,8 @@ BOOL WINAPI REGISTERSAMPLEEDITCLASS(HINSTANCE instance) {
 void CreateSampleView(HWND parent) {
   RECT r;
   GetClientRect(parent, &r);
-  InflateRect(&r, -8, -8);
+  // The main window's first layout (WM_SIZE) moves it into its band.
+  InflateRect(&r, -kViewMargin, -kViewMargin);
   dragging = FALSE;
   cacheValid = FALSE;
   sampleView = CreateWindow(kSampleViewClass, "", WS_CHILD | WS_VISIBLE | WS_BORDER, r.left, r.top,

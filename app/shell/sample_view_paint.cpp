@@ -44,9 +44,9 @@ bool ColumnScale::Selected(DWORD k, DWORD start, DWORD end) const {
 }
 
 LONG ColumnScale::CursorX(LONG q) const {
-  if (perColumn) return static_cast<LONG>(8 + int64_t{q} / perColumn);
-  if (!length) return 8;
-  return static_cast<LONG>(8 + int64_t{q} * columns / length);
+  if (perColumn) return static_cast<LONG>(kWaveMargin + int64_t{q} / perColumn);
+  if (!length) return kWaveMargin;
+  return static_cast<LONG>(kWaveMargin + int64_t{q} * columns / length);
 }
 
 namespace {
@@ -69,8 +69,8 @@ ColumnExtent ReadColumn(DWORD k, int half) {
 void DrawWaveform(HDC dc, RECT r) {
   const int half = (r.bottom - r.top) / 2;
   const int mid = r.top + half;
-  r.left += 8;
-  r.right -= 8;
+  r.left += kWaveMargin;
+  r.right -= kWaveMargin;
   const HPEN white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
   const HGDIOBJ old = SelectObject(dc, white);
   if (!CurrentWave.loaded) {
@@ -115,7 +115,7 @@ void PaintSampleView(HWND window) {
   SETBKGND(dc, &r);
   playCursorPos = -1;
   DrawEtchedFrame(dc, &r);
-  InflateRect(&r, -2, -2);
+  InflateRect(&r, -ETCHED_FRAME_WIDTH, -ETCHED_FRAME_WIDTH);
   DrawWaveform(dc, r);
   EndPaint(window, &ps);
 }

@@ -5,6 +5,12 @@
 
 #include "platform/windef.h"
 
+// The waveform's margin on either side: its columns are drawn this far
+// inside the etched frame, and the mouse and the play cursor count bytes
+// from this far in from the client edge (over the client width less both
+// margins), the frame not taken off, as the view has always measured.
+constexpr int kWaveMargin = 8;
+
 struct ColumnExtent {
   INT16 lo;  // pixel offsets from the middle line
   INT16 hi;
@@ -26,7 +32,8 @@ struct ColumnScale {
   // of its own bytes counts when its end lies in (start, end]; a spread-out
   // column shows one byte and counts when that byte is selected.
   bool Selected(DWORD k, DWORD start, DWORD end) const;
-  // Client x of byte q (the play cursor), with the mouse's origin at 8.
+  // Client x of byte q (the play cursor), with the mouse's origin at
+  // kWaveMargin.
   LONG CursorX(LONG q) const;
 };
 

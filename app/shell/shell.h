@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/windef.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 
 extern HINSTANCE appInstance;
 extern HWND mainWindow;

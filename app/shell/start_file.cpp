@@ -7,7 +7,7 @@
 #include "platform/dosdir.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
 

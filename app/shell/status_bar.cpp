@@ -8,6 +8,20 @@
 
 namespace {
 
+// The two fields sit side by side from the left, kFieldGap apart, each
+// ending kFieldWidth pixels after the previous one began (the first
+// starts at 1, inside the bar's border, so it is a pixel narrower); the
+// line's box fills the rest.
+constexpr int kFieldWidth = 128;
+constexpr int kFieldGap = 2;
+// A field's text is centred this far from its left edge: the middle of
+// the first field.
+constexpr int kFieldTextCentre = 63;
+// Text starts below the frame's two rings; the line's text also starts
+// clear of its box's left rings.
+constexpr int kTextTop = ETCHED_FRAME_WIDTH;
+constexpr int kLineIndent = 6;
+
 char statusFields[2][STATUS_FIELD_SIZE] = {"-", "-"};
 char statusLine[128] = "";
 
@@ -30,7 +44,7 @@ void Ring(HDC dc, int l, int t, int r, int b, COLORREF upper, COLORREF lower) {
 
 void DrawField(HDC dc, const RECT& box, int index) {
   DrawEtchedFrame(dc, &box);
-  ExtTextOut(dc, box.left + 63, 2, ETO_CLIPPED, &box, statusFields[index],
+  ExtTextOut(dc, box.left + kFieldTextCentre, kTextTop, ETO_CLIPPED, &box, statusFields[index],
              static_cast<UINT>(lstrlen(statusFields[index])), nullptr);
 }
 
@@ -47,16 +61,16 @@ void PaintStatusBar(HWND window) {
   SetTextAlign(dc, TA_CENTER | TA_TOP);
 
   a.left = 1;
-  a.right = 128;
+  a.right = kFieldWidth;
   DrawField(dc, a, 0);
-  a.left = a.right + 2;
-  a.right = a.left + 128;
+  a.left = a.right + kFieldGap;
+  a.right = a.left + kFieldWidth;
   DrawField(dc, a, 1);
-  a.left = a.right + 2;
+  a.left = a.right + kFieldGap;
   a.right = b.right;
   DrawEtchedFrame(dc, &a);
   SetTextAlign(dc, TA_LEFT | TA_TOP);
-  ExtTextOut(dc, a.left + 6, 2, ETO_CLIPPED, &a, statusLine, static_cast<UINT>(lstrlen(statusLine)), nullptr);
+  ExtTextOut(dc, a.left + kLineIndent, kTextTop, ETO_CLIPPED, &a, statusLine, static_cast<UINT>(lstrlen(statusLine)), nullptr);
   EndPaint(window, &ps);
 }
 

@@ -7,6 +7,7 @@
 
 constexpr const char* kStatusClass = "VelStatus";
 constexpr int STATUS_FIELD_SIZE = 80;
+// One line of the 16-pixel system font, with the etched boxes around it.
 constexpr int STATUS_BAR_HEIGHT = 24;
 
 WORD RegisterStatusClass(HINSTANCE instance);
@@ -19,6 +20,9 @@ void SetStatusLine(LPCSTR text);
 LPCSTR StatusLine(void);
 // The text a field holds now.
 LPCSTR StatusField(int index);
+// Two rings, white over black then black over white, along the inside of
+// rect: ETCHED_FRAME_WIDTH pixels on every side.
+constexpr int ETCHED_FRAME_WIDTH = 2;
 void DrawEtchedFrame(HDC dc, const RECT* rect);
 
 LRESULT CALLBACK STATUSWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

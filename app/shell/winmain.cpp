@@ -3,6 +3,7 @@
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
+#include "processing/slowed_playback.h"
 #include "shell/about_box.h"
 #include "shell/main_commands.h"
 #include "shell/peers.h"
@@ -13,7 +14,6 @@
 #include "trakdisc/trakdisc.h"
 #include "velkat10/velkat10.h"
 #include "wave/current_wave.h"
-#include "wave/slowed_playback.h"
 
 void RaiseRunningCopy(void) {
   HWND running = FindWindow(kMainClass, nullptr);

@@ -13,6 +13,10 @@ namespace {
 constexpr LPCSTR kCaption = "Wave out";
 constexpr LPCSTR kCannotWrite = "Cannot write output WAVE file";
 constexpr DWORD kProgressStep = 16384;
+// Measured on a 13 MB sound: 256 KB saves it in well under half the time
+// of the 8 KB default (far fewer writes) and beats 1 MB and 64 KB (the
+// buffer stays in the cache while it is filled and written).
+constexpr LONG kBufferBytes = 1 << 18;
 
 void Complain(LPCSTR text) { MessageBox(0, text, kCaption, MB_OK | MB_ICONEXCLAMATION); }
 
@@ -49,7 +53,9 @@ WaveWriter FAR* OpenWaveWriter(LPCSTR path, const PCMWAVEFORMAT FAR* format) {
   std::memcpy(&writer->format, format, sizeof writer->format);
   lstrcpy(writer->path, path);
 
-  writer->file = mmioOpen(writer->path, nullptr, MMIO_WRITE | MMIO_CREATE | MMIO_ALLOCBUF | platform::MMIO_REPLACE);
+  MMIOINFO buffering{};
+  buffering.cchBuffer = kBufferBytes;
+  writer->file = mmioOpen(writer->path, &buffering, MMIO_WRITE | MMIO_CREATE | MMIO_ALLOCBUF | platform::MMIO_REPLACE);
   if (!writer->file) return Abandon(writer, kCannotWrite);
 
   writer->riffChunk.fccType = mmioFOURCC('W', 'A', 'V', 'E');

@@ -40,4 +40,25 @@ void BM_BandPass(benchmark::State& state) {
 }
 BENCHMARK(BM_BandPass)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
 
+// The band pass with each kernel this CPU has (0 plain, 1 AVX2 and BMI2).
+void BM_BandPassKernel(benchmark::State& state) {
+  const auto kernel = static_cast<FilterKernel>(state.range(0));
+  if (!FilterKernelAvailable(kernel)) {
+    state.SkipWithError("the CPU lacks this kernel");
+    return;
+  }
+  const FilterKernel chosen = SetFilterKernel(kernel);
+  std::vector<BYTE> samples = Noise(4 << 20);
+  for (auto _ : state) {
+    BandPassFilter(0, samples.data(), static_cast<LONG>(samples.size()), 100, 800, 22050);
+    benchmark::ClobberMemory();
+  }
+  SetFilterKernel(chosen);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (4 << 20));
+}
+BENCHMARK(BM_BandPassKernel)
+    ->Arg(static_cast<int>(FilterKernel::Scalar))
+    ->Arg(static_cast<int>(FilterKernel::Vector))
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

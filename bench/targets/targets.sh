@@ -6,19 +6,19 @@
 #
 #   bench/targets/targets.sh [BUILD_DIR] [RUNS] [SECTION...]
 #
+# SECTIONs (help, stretch, rip, filter, gui) pick parts of the run; all of
+# them by default.
 # BUILD_DIR defaults to build (it needs bin/morvelo-cli, bin/morvelo and
 # tools/morvelo-demosound, tools/morvelo-demodisc), RUNS to 7. The peers
 # (soundstretch, cd-paranoia) and the GUI's tools (Xvfb, xdotool, a C
 # compiler) are optional: a figure whose tool is missing says so.
-# SECTIONs (start, stretch, rip, filter, gui) run only those parts; without
-# any, all run.
 set -uo pipefail
 
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-7}
 sections=" ${*:3} "
-# Whether the named part runs.
-wanted() { [ "$sections" = "  " ] || [[ $sections == *" $1 "* ]]; }
+[ "$sections" = "  " ] && sections=" help stretch rip filter gui "
+want() { [[ $sections == *" $1 "* ]]; }
 bin=$build/bin
 sound=$build/tools/morvelo-demosound
 disc=$build/tools/morvelo-demodisc
@@ -26,19 +26,14 @@ for program in "$bin/morvelo-cli" "$sound" "$disc"; do
   [ -x "$program" ] || { echo "targets: $program is missing; build first" >&2; exit 1; }
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/morvelo-targets-XXXXXX")
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/../../tests/support/smoke.sh"
+smoke_begin
+fail() { echo "targets: $*" >&2; exit 1; }
 
 "$sound" "$work/one.wav" --seconds 60 >/dev/null
 "$sound" "$work/ten.wav" --seconds 600 >/dev/null
-if wanted rip; then "$disc" "$work" --name BENCH --seconds 600 >/dev/null; fi
-cat "$work"/*.wav "$work"/BENCH.BIN >/dev/null 2>&1
+"$disc" "$work" --name BENCH --seconds 600 >/dev/null
+cat "$work"/*.wav "$work/BENCH.BIN" >/dev/null
 
 now() { local t=$EPOCHREALTIME; echo "${t/[.,]/}"; }  # microseconds
 median() { tr ' ' '\n' <<<"$1" | grep -v '^$' | sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
@@ -73,7 +68,7 @@ lt() { awk -v a="$1" -v b="$2" 'BEGIN {print (a < b) ? 1 : 0}'; }
 ms() { awk -v t="$1" 'BEGIN {printf "%.1f ms", t / 1000}'; }
 
 # ---- Start-up of the command-line tool.
-if wanted start; then
+if want help; then
   run_true() { /bin/true; }
   run_help() { "$bin/morvelo-cli" --help; }
   alternate true help
@@ -82,7 +77,7 @@ if wanted start; then
 fi
 
 # ---- Stretch at 200 %.
-if wanted stretch; then
+if want stretch; then
   run_stretch1() { "$bin/morvelo-cli" stretch --quiet "$work/one.wav" "$work/out-stretch1.wav"; }
   run_ss1() { soundstretch "$work/one.wav" "$work/out-ss1.wav" -tempo=-50; }
   run_stretch10() { "$bin/morvelo-cli" stretch --quiet "$work/ten.wav" "$work/out-stretch10.wav"; }
@@ -106,7 +101,7 @@ if wanted stretch; then
 fi
 
 # ---- CD copy of a 10-minute track from an image.
-if wanted rip; then
+if want rip; then
   run_rip() { "$bin/morvelo-cli" cd rip "$work/out-rip.wav" --source "$work/BENCH.CUE" --track 1 --quiet; }
   run_paranoia() { cd-paranoia -d "$work/BENCH.CUE" -w 1 "$work/out-paranoia.wav"; }
   run_paranoiaZ() { cd-paranoia -Z -d "$work/BENCH.CUE" -w 1 "$work/out-paranoiaZ.wav"; }
@@ -122,7 +117,7 @@ if wanted rip; then
 fi
 
 # ---- Band-pass filter of a 10-minute sound.
-if wanted filter; then
+if want filter; then
   run_filter() { "$bin/morvelo-cli" filter --quiet "$work/ten.wav" "$work/out-filter.wav" --low 100 --high 800; }
   run_cpten() { cp "$work/ten.wav" "$work/out-cpten.wav"; }
   alternate filter cpten
@@ -132,7 +127,7 @@ fi
 
 # ---- Morvelo itself on a private X server: first frame, peak memory and
 # threads with the demo sound opened, peak memory with a 60-minute sound.
-if wanted gui; then
+if want gui; then
   gui_missing=
   for tool in Xvfb xdotool cc /usr/bin/time; do
     command -v "$tool" >/dev/null || gui_missing="$tool is not installed"
@@ -140,12 +135,7 @@ if wanted gui; then
   [ -x "$bin/morvelo" ] || gui_missing="no $bin/morvelo"
   if [ -z "$gui_missing" ]; then
     cc -shared -fPIC -O2 -o "$work/first_frame.so" "$(dirname "$0")/first_frame.c" -ldl
-    exec 3<> <(:)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    pids+=($!)
-    read -r -t 10 number <&3 || { echo "targets: Xvfb did not start" >&2; exit 1; }
-    exec 3<&-
-    export DISPLAY=":$number"
+    smoke_start_xvfb 1280x1024x24
     root="$work/root"
     mkdir -p "$root/drive_c/WINDOWS" "$root/drive_c/DEMO" "$root/drive_c/LONG"
     printf '[audio]\ndevice=null\n[display]\nbackend=sdl\nscale=1\n' > "$root/PLATFORM.INI"

@@ -11,18 +11,6 @@
 
 namespace velkat10::editor {
 
-HGLOBAL WINAPI VelButInfo(void);
-HGLOBAL WINAPI VelTextInfo(void);
-HGLOBAL WINAPI VelNumEditInfo(void);
-HGLOBAL WINAPI VelDecoInfo(void);
-BOOL WINAPI VelButStyle(HWND, HGLOBAL, EditorStrToIdProc, EditorIdToStrProc);
-BOOL WINAPI VelTextStyle(HWND, HGLOBAL, EditorStrToIdProc, EditorIdToStrProc);
-BOOL WINAPI VelNumEditStyle(HWND, HGLOBAL, EditorStrToIdProc, EditorIdToStrProc);
-BOOL WINAPI VelDecoStyle(HWND, HGLOBAL, EditorStrToIdProc, EditorIdToStrProc);
-WORD WINAPI VelButFlags(DWORD, LPSTR, WORD);
-WORD WINAPI VelTextFlags(DWORD, LPSTR, WORD);
-WORD WINAPI VelDecoFlags(DWORD, LPSTR, WORD);
-
 namespace {
 
 constexpr const char* kRainbow = "@#700#770#070#077#007#707";

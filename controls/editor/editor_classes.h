@@ -38,6 +38,21 @@ Proc FromFarProc(FARPROC proc) {
   return reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(proc));
 }
 
+// Each class's entries of the editor interface: its toolbox record (the
+// class list), its style dialog (style_dialogs.cpp) and its flags text
+// (flags_text.cpp; the number field has none).
+HGLOBAL WINAPI VelButInfo(void);
+HGLOBAL WINAPI VelTextInfo(void);
+HGLOBAL WINAPI VelNumEditInfo(void);
+HGLOBAL WINAPI VelDecoInfo(void);
+BOOL WINAPI VelButStyle(HWND, HGLOBAL, EditorStrToIdProc, EditorIdToStrProc);
+BOOL WINAPI VelTextStyle(HWND, HGLOBAL, EditorStrToIdProc, EditorIdToStrProc);
+BOOL WINAPI VelNumEditStyle(HWND, HGLOBAL, EditorStrToIdProc, EditorIdToStrProc);
+BOOL WINAPI VelDecoStyle(HWND, HGLOBAL, EditorStrToIdProc, EditorIdToStrProc);
+WORD WINAPI VelButFlags(DWORD, LPSTR, WORD);
+WORD WINAPI VelTextFlags(DWORD, LPSTR, WORD);
+WORD WINAPI VelDecoFlags(DWORD, LPSTR, WORD);
+
 // The entry names of the lists: button shapes, effects, text weights, ...
 extern const char* const kEffectEntries[8];
 

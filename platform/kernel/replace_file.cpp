@@ -1,8 +1,8 @@
 // The safe replacement of a host file: a locked temporary beside the target,
-// fsync, rename, fsync of the folder. A new file has no old contents to lose,
-// so it skips both fsyncs: a crash before the disk caught up loses only the
-// new file, and big new outputs (a stretched sound, a ripped track) do not
-// wait for the disk.
+// fsync, rename, fsync of the folder. A new or empty file has no old contents
+// to lose, so it skips both fsyncs: a crash before the disk caught up loses
+// only the new file, and big new outputs (a stretched sound, a ripped track)
+// do not wait for the disk.
 #include "platform/replace_file.h"
 
 #include <dirent.h>
@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -155,6 +156,7 @@ bool FileReplacement::Commit() {
   // A new file gets what the user's umask allows, as a created file would.
   mode_t mode = 0;
   const bool replacing = ::stat(target_.c_str(), &old) == 0;
+  const bool replacingContents = replacing && old.st_size > 0;
   if (replacing) {
     mode = old.st_mode & 07777;
   } else {
@@ -162,7 +164,7 @@ bool FileReplacement::Commit() {
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  bool ok = ::fchmod(fd_, mode) == 0 && (!replacing || ::fsync(fd_) == 0);
+  bool ok = ::fchmod(fd_, mode) == 0 && (!replacingContents || ::fsync(fd_) == 0);
   if (!ok) error_ = errno;
   const int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0 && ok) {
@@ -179,7 +181,36 @@ bool FileReplacement::Commit() {
     return false;
   }
   temporary_.clear();
-  if (replacing) SyncFolder(Split(target_).folder);
+  if (replacingContents) SyncFolder(Split(target_).folder);
+  return true;
+}
+
+bool FileReplacement::Adopt(const std::string& hostPath) {
+  if (fd_ < 0 || failed_) return false;
+  // Locked before it takes the temporary's name, so no cleaner of stale
+  // temporaries ever sees it unlocked there.
+  const int fd = ::open(hostPath.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      ::lseek(fd, 0, SEEK_END) < 0) {
+    error_ = errno;
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  // Swapped with the temporary rather than renamed over it: ext4 writes a
+  // file renamed over another out at once, and the adopted one may be big.
+  bool taken = ::renameat2(AT_FDCWD, hostPath.c_str(), AT_FDCWD, temporary_.c_str(), RENAME_EXCHANGE) == 0;
+  if (taken) {
+    ::unlink(hostPath.c_str());
+  } else {
+    taken = ::rename(hostPath.c_str(), temporary_.c_str()) == 0;
+  }
+  if (!taken) {
+    error_ = errno;
+    ::close(fd);
+    return false;
+  }
+  ::close(std::exchange(fd_, fd));
   return true;
 }
 

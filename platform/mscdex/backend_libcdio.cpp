@@ -167,13 +167,12 @@ class Libcdio final : public DriveBackend {
     for (int t = disc.first; t <= disc.last; ++t) {
       const auto number = static_cast<track_t>(t);
       const bool audio = cdio_get_track_format(cdio_.get(), number) == TRACK_FORMAT_AUDIO;
-      // The Q-channel control nibble (four channels, data, copy permitted,
-      // pre-emphasis) in the high half, ADR 1 in the low half.
-      BYTE control = 0x01;
-      if (!audio) control |= 0x40;
-      if (cdio_get_track_channels(cdio_.get(), number) == 4) control |= 0x80;
-      if (cdio_get_track_copy_permit(cdio_.get(), number) == CDIO_TRACK_FLAG_TRUE) control |= 0x20;
-      if (cdio_get_track_preemphasis(cdio_.get(), number) == CDIO_TRACK_FLAG_TRUE) control |= 0x10;
+      using namespace request;
+      BYTE control = kAdrPosition;
+      if (!audio) control |= kDataTrack;
+      if (cdio_get_track_channels(cdio_.get(), number) == 4) control |= kFourChannels;
+      if (cdio_get_track_copy_permit(cdio_.get(), number) == CDIO_TRACK_FLAG_TRUE) control |= kCopyPermitted;
+      if (cdio_get_track_preemphasis(cdio_.get(), number) == CDIO_TRACK_FLAG_TRUE) control |= kPreEmphasis;
       disc.tracks.push_back({t, cdio_get_track_lsn(cdio_.get(), number), control, audio});
     }
     disc.leadOut = cdio_get_track_lsn(cdio_.get(), CDIO_CDROM_LEADOUT_TRACK);

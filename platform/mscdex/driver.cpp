@@ -11,10 +11,6 @@
 namespace platform::mscdex {
 namespace {
 
-constexpr WORD kStatusDone = 0x0100;
-constexpr WORD kStatusBusy = 0x0200;
-constexpr WORD kStatusError = 0x8000;
-constexpr WORD kInvalidDrive = 0x000F;
 constexpr DWORD kCarry = 0x0001;
 
 using namespace request;
@@ -125,7 +121,7 @@ class Request {
     const WORD length = Get16(header_, kTransferCountAt);
     auto control = dpmi::RealModeBytes(segment, offset, length);
     if (control.empty()) return DeviceError::BadLength;
-    const BYTE code = control[0];
+    const BYTE code = control[kControlCodeAt];
     const size_t needed = ControlBlockBytes(code);
     if (needed == 0) return DeviceError::UnknownCommand;
     if (control.size() < needed) return DeviceError::BadLength;
@@ -133,25 +129,26 @@ class Request {
     switch (code) {
       case kHeadLocation: {
         const int32_t head = HeadPosition();
-        if (control[1] > kRedBook) return DeviceError::UnknownCommand;
-        Put32(control, 2, control[1] == kRedBook ? RedBook(head) : static_cast<DWORD>(head));
+        const BYTE mode = control[kHeadModeAt];
+        if (mode > kRedBook) return DeviceError::UnknownCommand;
+        Put32(control, kHeadSectorAt, mode == kRedBook ? RedBook(head) : static_cast<DWORD>(head));
         return DeviceError::None;
       }
       case kVolumeSize:
         // Counted from the very start of the disc (its two-second pregap
         // included), so the sector of the address it makes is the lead-out.
-        Put32(control, 1, static_cast<DWORD>(disc_.leadOut + kPregapFrames));
+        Put32(control, kVolumeSectorsAt, static_cast<DWORD>(disc_.leadOut + kPregapFrames));
         return DeviceError::None;
       case kDiskInfo:
-        control[1] = static_cast<BYTE>(disc_.first);
-        control[2] = static_cast<BYTE>(disc_.last);
-        Put32(control, 3, RedBook(disc_.leadOut));
+        control[kDiskFirstTrackAt] = static_cast<BYTE>(disc_.first);
+        control[kDiskLastTrackAt] = static_cast<BYTE>(disc_.last);
+        Put32(control, kDiskLeadOutAt, RedBook(disc_.leadOut));
         return DeviceError::None;
       default: {
-        const Track* track = disc_.Find(control[1]);
+        const Track* track = disc_.Find(control[kTrackNumberAt]);
         if (!track) return DeviceError::SectorNotFound;
-        Put32(control, 2, RedBook(track->start));
-        control[6] = track->control;
+        Put32(control, kTrackStartAt, RedBook(track->start));
+        control[kTrackControlAt] = track->control;
         return DeviceError::None;
       }
     }
@@ -296,14 +293,14 @@ void SendDeviceRequest(WORD segment, WORD offset) {
 void Multiplex(RealModeCallBlock& call) {
   DriverState& state = State();
   switch (LOWORD(call.eax)) {
-    case 0x1500: {
+    case kDriveCheck: {
       std::lock_guard lock(state.mutex);
       EnsureConfigured(state);
       call.ebx = (call.ebx & 0xFFFF0000) | 1;
       call.ecx = (call.ecx & 0xFFFF0000) | static_cast<WORD>(state.letter);
       return;
     }
-    case 0x1510: {
+    case kDeviceRequest: {
       int letter;
       {
         std::lock_guard lock(state.mutex);
@@ -334,7 +331,7 @@ DriverState& State() {
   return state;
 }
 
-void InstallDriver() { dpmi::HookInterrupt(0x2F, Multiplex); }
+void InstallDriver() { dpmi::HookInterrupt(kMultiplexInterrupt, Multiplex); }
 
 void SetDriveLetter(int index) {
   std::lock_guard lock(State().mutex);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "disc_image.h"
+#include "morvelo/progress_recorder.h"
 #include "morvelo/test_support.h"
 #include "platform/dpmi.h"
 #include "platform/mscdex.h"
@@ -15,28 +16,6 @@
 #include "velkat10/progress.h"
 
 namespace morvelo::test {
-
-class ProgressRecorder : public velkat10::ProgressReporter {
- public:
-  LONG Begin(HWND owner, LPCSTR caption, LPCSTR text) override {
-    begins.push_back({owner, caption ? caption : "", text ? text : ""});
-    return 0;
-  }
-  bool Step(LONG done, LONG total) override {
-    steps.push_back({done, total});
-    return stopAtStep < 0 || static_cast<int>(steps.size()) < stopAtStep;
-  }
-  void End() override { ++ends; }
-
-  struct Begun {
-    HWND owner;
-    std::string caption, text;
-  };
-  std::vector<Begun> begins;
-  std::vector<std::pair<LONG, LONG>> steps;
-  int ends = 0;
-  int stopAtStep = -1;  // 1: the first NEXTSLIDE asks to stop
-};
 
 class CdLibraryTest : public TempRoot {
  protected:

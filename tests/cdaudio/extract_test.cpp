@@ -121,7 +121,7 @@ TEST_F(ExtractionTest, RangesWithinTheFirstBlockGiveOneBlock) {
 }
 
 TEST_F(ExtractionTest, StopAtTheFirstProgressCallLeavesTheFirstBlock) {
-  progress->stopAtStep = 1;
+  progress->stopFromStep = 1;
   const Wave wave = Dump(Params(40, 200));
   EXPECT_EQ(ReadStarts(), std::vector<LONG>{40});
   EXPECT_EQ(wave.data, disc.Bytes(40 * kFrame, 25 * kFrame));

@@ -4,7 +4,7 @@
 
 #include "background/random.h"
 #include "background/texture_pattern.h"
-#include "canvas.h"
+#include "colours.h"
 #include "morvelo/test_support.h"
 #include "platform/gdi_surface.h"
 #include "velkat10/velkat10.h"
@@ -38,7 +38,7 @@ TEST_F(Background, TileShowsTheGeneratedTextureAtItsOffset) {
   const int sx = velkat10::RandomNext() % 32, sy = velkat10::RandomNext() % 32;
 
   velkat10::RandomSeed(321);
-  Canvas c(96, 96);
+  Canvas c(96, 96, kBack);
   const RECT r = {0, 0, 96, 96};
   SETBKGND(c.dc(), &r);
   for (int y = 0; y < 96; ++y)
@@ -47,7 +47,7 @@ TEST_F(Background, TileShowsTheGeneratedTextureAtItsOffset) {
   // Inverted: every colour component flipped.
   velkat10::RandomSeed(321);
   velkat10::RandomNext();  // keep the texture; SETINVBKGND seeds from the clock
-  Canvas inv(20, 10);
+  Canvas inv(20, 10, kBack);
   const RECT small = {0, 0, 20, 10};
   SETINVBKGND(inv.dc(), &small);
   for (COLORREF p : inv.Pixels()) {
@@ -64,7 +64,7 @@ TEST_F(Background, A200By100RectangleIsLaidInSixTiles) {
   ASSERT_EQ(tiles.size(), 6u);
 
   velkat10::RandomSeed(4242);
-  Canvas c(200, 100);
+  Canvas c(200, 100, kBack);
   SETBKGND(c.dc(), &r);
   for (const auto& t : tiles)
     for (int y = t.y; y < t.y + t.height; ++y)
@@ -74,7 +74,7 @@ TEST_F(Background, A200By100RectangleIsLaidInSixTiles) {
 
 TEST_F(Background, EmptyRectangleMakesTheTextureAndDrawsOnePair) {
   velkat10::RandomSeed(9);
-  Canvas c(8, 8);
+  Canvas c(8, 8, kBack);
   const RECT empty = {4, 4, 4, 4};
   SETBKGND(c.dc(), &empty);
   EXPECT_EQ(c.Picture(Legend()), Rows({"........", "........", "........", "........", "........", "........",
@@ -93,7 +93,7 @@ TEST_F(Background, EmptyRectangleMakesTheTextureAndDrawsOnePair) {
 
 TEST_F(Background, AFreedTextureIsMadeAgainFromTheCurrentState) {
   const RECT r = {0, 0, 40, 40};
-  Canvas first(40, 40), again(40, 40), kept(40, 40);
+  Canvas first(40, 40, kBack), again(40, 40, kBack), kept(40, 40, kBack);
   velkat10::RandomSeed(7);
   SETBKGND(first.dc(), &r);
   FREEBACKGND();
@@ -140,7 +140,7 @@ TEST_F(Background, PictureWithoutMemoryDrawsOnTheDisplayAndTriesAgain) {
   EXPECT_EQ(platform::LiveGdiObjectCount(), live);  // the display DC handed out went too
 
   // Without a texture bitmap the background stays as it was.
-  Canvas c(4, 4);
+  Canvas c(4, 4, kBack);
   const RECT r = {0, 0, 4, 4};
   platform::FailNextBitmaps(1);
   SETBKGND(c.dc(), &r);
@@ -148,7 +148,7 @@ TEST_F(Background, PictureWithoutMemoryDrawsOnTheDisplayAndTriesAgain) {
 }
 
 TEST_F(Background, ClipStackClipsAndComplainsWhenTooDeep) {
-  Canvas c(8, 4);
+  Canvas c(8, 4, kBack);
   const RECT inner = {2, 1, 5, 3}, all = {0, 0, 8, 4};
   SETCLIPRECT(c.dc(), &inner);
   FULLCOLRECT(c.dc(), &all, kBlack);

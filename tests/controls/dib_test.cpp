@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "canvas.h"
+#include "colours.h"
 #include "morvelo/test_support.h"
 #include "platform/kernel.h"
 #include "velkat10/velkat10.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "canvas.h"
+#include "colours.h"
 #include "velkat10/velkat10.h"
 
 namespace {
@@ -10,7 +10,7 @@ namespace {
 using namespace velkat10::test;
 
 TEST(Bevels, SimplePlateOnTenByTen) {
-  Canvas c(10, 10);
+  Canvas c(10, 10, kBack);
   const RECT r = {0, 0, 10, 10};
   FILLSIMPLE3DRECT(c.dc(), &r, 1, kFace, kWhite, kShadow);
   EXPECT_EQ(c.Picture(Legend()), Rows({
@@ -28,7 +28,7 @@ TEST(Bevels, SimplePlateOnTenByTen) {
 }
 
 TEST(Bevels, PlateInsideABlackBorderOnTenByTen) {
-  Canvas c(10, 10);
+  Canvas c(10, 10, kBack);
   const RECT r = {0, 0, 10, 10};
   FILL3DRECT(c.dc(), &r, 1, kFace, kWhite, kShadow);
   EXPECT_EQ(c.Picture(Legend()), Rows({
@@ -46,7 +46,7 @@ TEST(Bevels, PlateInsideABlackBorderOnTenByTen) {
 }
 
 TEST(Bevels, WiderBandsAndTheFrameWithoutFill) {
-  Canvas c(10, 10);
+  Canvas c(10, 10, kBack);
   const RECT r = {0, 0, 10, 10};
   // Width 2 or 3: two rings a band; the frame leaves the inside alone.
   FRAMESIMPLE3DRECT(c.dc(), &r, 3, kBlack, kWhite);
@@ -65,7 +65,7 @@ TEST(Bevels, WiderBandsAndTheFrameWithoutFill) {
 }
 
 TEST(Bevels, SolidRectangleFrameAndEngravedLine) {
-  Canvas c(8, 6);
+  Canvas c(8, 6, kBack);
   const RECT r = {1, 1, 4, 3};
   FULLCOLRECT(c.dc(), &r, kFace);
   DRAWFRAMERECT(c.dc(), 4, 2, 3, 2, kBlack);
@@ -81,7 +81,7 @@ TEST(Bevels, SolidRectangleFrameAndEngravedLine) {
 }
 
 TEST(Plates, RhombusSlantsByAQuarterOfItsHeight) {
-  Canvas c(30, 20);
+  Canvas c(30, 20, kBack);
   const RECT r = {0, 0, 30, 20};
   FILL3DRHOMBO(c.dc(), &r, 1, kFace, kWhite, kShadow);
   EXPECT_EQ(c.At(4, 0), kBack);
@@ -94,18 +94,18 @@ TEST(Plates, RhombusSlantsByAQuarterOfItsHeight) {
 }
 
 TEST(Plates, RoundedPlateWithDepthZeroFillsTheMiddleBand) {
-  Canvas c(40, 10);
+  Canvas c(40, 10, kBack);
   const RECT r = {0, 0, 40, 10};
   FILL3DROUND(c.dc(), &r, 0, kFace, kWhite, kShadow);
   std::string row = std::string(4, '.') + std::string(32, 'F') + std::string(4, '.');
   std::string expected;
   for (int y = 0; y < 9; ++y) expected += row + '\n';
-  expected += std::string(40, '.') + '\n';
+  expected += std::string(40, '.');
   EXPECT_EQ(c.Picture(Legend()), expected);
 }
 
 TEST(Plates, RoundedPlateRingsAreLightLeftAndShadowRight) {
-  Canvas c(40, 12);
+  Canvas c(40, 12, kBack);
   const RECT r = {0, 0, 40, 12};
   FILL3DROUND(c.dc(), &r, 1, kFace, kWhite, kShadow);
   EXPECT_EQ(c.At(20, 0), kWhite);    // top line
@@ -116,7 +116,7 @@ TEST(Plates, RoundedPlateRingsAreLightLeftAndShadowRight) {
 }
 
 TEST(Grid, LinesAndOffsets) {
-  Canvas c(10, 8);
+  Canvas c(10, 8, kBack);
   const RECT r = {0, 0, 10, 7};
   const INT16 offsets[] = {2, 6};
   EXPECT_EQ(DRAWHORVARGRID(c.dc(), &r, 2, offsets, 3), 3);
@@ -130,7 +130,7 @@ TEST(Grid, LinesAndOffsets) {
                                      "WWWSWWWSWW",
                                      "SSSSSSSSSS",
                                  }));
-  Canvas empty(4, 4);
+  Canvas empty(4, 4, kBack);
   const RECT flat = {0, 2, 4, 2};
   EXPECT_EQ(DRAWHORVARGRID(empty.dc(), &flat, 0, nullptr, 1), 0);
   EXPECT_EQ(DRAWHORVARGRID(empty.dc(), &r, 0, nullptr, 0), 7);  // spacing 0 is taken as 1

@@ -2,29 +2,16 @@
 
 #include <vector>
 
+#include "morvelo/progress_recorder.h"
 #include "velkat10/progress.h"
 
 namespace {
-
-struct Recorder : velkat10::ProgressReporter {
-  LONG Begin(HWND, LPCSTR, LPCSTR) override {
-    ++begins;
-    return 0;
-  }
-  bool Step(LONG done, LONG total) override {
-    steps.emplace_back(done, total);
-    return !stopAtStep || static_cast<int>(steps.size()) < stopAtStep;
-  }
-  void End() override { ++ends; }
-  int begins = 0, ends = 0, stopAtStep = 0;
-  std::vector<std::pair<LONG, LONG>> steps;
-};
 
 class ProgressProtocol : public testing::Test {
  protected:
   void SetUp() override { previous = velkat10::SetProgressReporter(recorder); }
   void TearDown() override { velkat10::SetProgressReporter(previous); }
-  std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+  std::shared_ptr<morvelo::test::ProgressRecorder> recorder = std::make_shared<morvelo::test::ProgressRecorder>();
   std::shared_ptr<velkat10::ProgressReporter> previous;
 };
 
@@ -34,19 +21,19 @@ TEST_F(ProgressProtocol, ZeroTotalIsAStopWithoutReaching) {
   EXPECT_TRUE(recorder->steps.empty());
   EXPECT_EQ(NEXTSLIDE(50, 100), 1);
   EXITSLIDER();
-  EXPECT_EQ(recorder->begins, 1);
+  EXPECT_EQ(recorder->begins.size(), 1u);
   EXPECT_EQ(recorder->ends, 1);
 }
 
 TEST_F(ProgressProtocol, StopSticksUntilTheNextRun) {
-  recorder->stopAtStep = 2;
+  recorder->stopFromStep = 2;
   INITSLIDER(0, nullptr, "text");
   EXPECT_EQ(NEXTSLIDE(1, 10), 1);
   EXPECT_EQ(NEXTSLIDE(2, 10), 0);
   EXPECT_EQ(NEXTSLIDE(3, 10), 0);
   EXPECT_EQ(recorder->steps.size(), 2u);  // a stopped run asks the reporter no more
   EXITSLIDER();
-  recorder->stopAtStep = 0;
+  recorder->stopFromStep = 0;
   INITSLIDER(0, nullptr, "again");
   EXPECT_EQ(NEXTSLIDE(1, 10), 1);
   velkat10::RequestProgressStop();

@@ -12,17 +12,8 @@
 set -uo pipefail
 
 build=$(cd "${1:?usage: installed_tree.sh BUILD_FOLDER}" && pwd)
-work=$(mktemp -d)
-xvfb_pid=
-program_pid=
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAILED: $*"; [ -f "$work/program.log" ] && sed 's/^/  program: /' "$work/program.log"; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/../support/smoke.sh"
+smoke_begin
 
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "cmake --install: $(cat "$work/install.log")"
@@ -86,41 +77,20 @@ fi
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "skipped the window part: $tool is not installed"; exit 77; }
 done
-exec 3<> <(:)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 10 number <&3 || fail "Xvfb did not start"
-export DISPLAY=":$number"
+smoke_start_xvfb
 
-keys() { xdotool windowfocus --sync "$window" key --delay 80 "$@"; }
-title_is() {
-  local pattern=$1 title=
-  for _ in $(seq 200); do
-    kill -0 "$program_pid" 2>/dev/null || fail "the program ended early"
-    title=$(xdotool getwindowname "$window" 2>/dev/null)
-    [[ $title =~ $pattern ]] && return 0
-    sleep 0.1
-  done
-  fail "the title stayed \"$title\" (waited for $pattern)"
-}
 # morvelo ARGUMENT...: started from the home folder as the desktop starts it.
 start_morvelo() {
-  (cd "$home" && exec "${installed_env[@]}" DISPLAY=":$number" LD_DEBUG=files LD_DEBUG_OUTPUT="$work/morvelo.ld" \
+  (cd "$home" && exec "${installed_env[@]}" DISPLAY="$DISPLAY" LD_DEBUG=files LD_DEBUG_OUTPUT="$work/morvelo.ld" \
      morvelo "$@") >"$work/program.log" 2>&1 &
   program_pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" 2>/dev/null | head -1)
-  [ -n "$window" ] || fail "no window appeared"
+  smoke_program "$program_pid"
   title_is '^About Morvelo$'
   keys Return
 }
 exit_morvelo() {
   keys alt+f x
-  for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$program_pid" 2>/dev/null && fail "the program did not end"
-  wait "$program_pid"
-  local status=$?
-  program_pid=
-  [ "$status" -eq 0 ] || fail "exit status $status"
+  smoke_ends_well "$program_pid" "the program"
 }
 
 # The first start makes the layer's root; Open proposes the installed demo sound.

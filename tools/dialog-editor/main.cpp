@@ -4,9 +4,8 @@
 #include <vector>
 
 #include "commands.h"
+#include "editor.h"
 #include "platform/module.h"
-
-int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show);
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);

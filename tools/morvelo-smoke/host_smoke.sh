@@ -14,19 +14,9 @@
 set -uo pipefail
 
 bin=$(cd "${1:?usage: host_smoke.sh BIN_FOLDER}" && pwd)
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAILED: $*"; for log in "$work"/*.log; do [ -f "$log" ] && sed "s|^|  $(basename "$log"): |" "$log"; done; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/../../tests/support/smoke.sh"
+smoke_need Xvfb xdotool
+smoke_begin
 
 root="$work/root"
 run="$root/drive_c/MORVELO"
@@ -47,18 +37,8 @@ for case in "unset" ":93"; do
   grep -q '^morvelo: cannot open a window: ' "$work/err" || fail "DISPLAY $case: no reason given: $(cat "$work/err")"
 done
 
-xvfb=
-start_xvfb() {
-  exec 3<> <(:)
-  # -noreset: a root property set by one client outlives it.
-  Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" "${@:2}" -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  pids+=("$xvfb")
-  local number
-  read -r -t 10 number <&3 || fail "Xvfb did not start"
-  exec 3<&-
-  export DISPLAY=":$number"
-}
+# -noreset: a root property set by one client outlives it.
+start_xvfb() { smoke_start_xvfb "${1:-1024x768x24}" "${@:2}" -noreset; }
 
 program=
 window=
@@ -66,32 +46,16 @@ start_program() {
   rm -f "$settings"
   (cd "$run" && MORVELO_ROOT="$root" exec "$bin/morvelo") >"$work/program.log" 2>&1 &
   program=$!
-  pids+=("$program")
-  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program" 2>/dev/null | head -1)
-  [ -n "$window" ] || fail "no window appeared"
-}
-title_is() {
-  for _ in $(seq 100); do
-    [[ $(xdotool getwindowname "$window" 2>/dev/null) =~ $1 ]] && return 0
-    sleep 0.1
-  done
-  fail "the title never matched $1"
+  smoke_program "$program"
 }
 past_splash() {
   title_is '^About Morvelo$'
   sleep 0.5
-  xdotool windowfocus --sync "$window" key Return
+  keys Return
   title_is '^Morvelo for Windows'
 }
 # The program's exit status, waiting up to five seconds for it to end.
-ended_with() {
-  for _ in $(seq 50); do
-    kill -0 "$program" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$program" 2>/dev/null && fail "$1: the program did not end"
-  wait "$program"
-}
+ended_with() { smoke_ended "$program" "$1: the program" 5; }
 ended_as_session() {
   ended_with "$1"
   local status=$?
@@ -140,7 +104,7 @@ status=$?
 # The X server goes away under the program.
 start_program
 past_splash
-kill "$xvfb"
+kill "$smoke_xvfb"
 ended_as_session "the display gone"
 
 # A program with no timer running waits for input without end; it too sees
@@ -149,11 +113,9 @@ if [ -x "$bin/morvelo-dlgedit" ]; then
   start_xvfb
   (cd "$run" && MORVELO_ROOT="$root" exec "$bin/morvelo-dlgedit") >"$work/dlgedit.log" 2>&1 &
   program=$!
-  pids+=("$program")
-  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program" 2>/dev/null | head -1)
-  [ -n "$window" ] || fail "no dialog editor window appeared"
+  smoke_program "$program" "the dialog editor"
   sleep 0.5
-  kill "$xvfb"
+  kill "$smoke_xvfb"
   ended_with "the display gone under the dialog editor"
   status=$?
   [ "$status" = 0 ] || fail "the dialog editor ended with $status when the display went"
@@ -174,7 +136,7 @@ dense() {
 start_xvfb 3840x2160x24 -dpi 192
 dense "192 dpi screen" "" 2048
 dense "192 dpi screen, scale=1" "[display]\nscale=1\n" 1024
-kill "$xvfb"
+kill "$smoke_xvfb"
 start_xvfb 3840x2160x24 -dpi 96
 dense "96 dpi screen" "" 1024
 if command -v xprop >/dev/null; then

@@ -12,48 +12,21 @@
 set -uo pipefail
 
 bin=$(cd "${1:?usage: morvelo_smoke.sh BIN_FOLDER [SCREENSHOT_FOLDER]}" && pwd)
-shots=${2:-}
-for tool in Xvfb xdotool import; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
+. "$(dirname "${BASH_SOURCE[0]}")/../../tests/support/smoke.sh"
+smoke_need Xvfb xdotool import
 [ -x "$bin/morvelo" ] || { echo "no program $bin/morvelo"; exit 1; }
-[ -n "$shots" ] && mkdir -p "$shots"
-
-work=$(mktemp -d)
-xvfb_pid=
-program_pid=
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAILED: $*"; [ -f "$work/program.log" ] && sed 's/^/  program: /' "$work/program.log"; exit 1; }
+smoke_screenshots "${2:-}" morvelo
+smoke_begin
 
 # A fresh layer root: the null sound device and the host window, one screen
 # pixel a host pixel.
 root="$work/root"
-mkdir -p "$root"
-cat > "$root/PLATFORM.INI" <<INI
-[audio]
-device=null
-[display]
-backend=sdl
-width=1024
-height=768
-scale=1
-INI
+smoke_layer_root "$root" 1024x768 null
 # The settings a user left: time expansion to 200 %.
 mkdir -p "$root/drive_c/WINDOWS"
 printf '[TimeExpandSettings]\r\nRatio=200\r\nQuality=4\r\n' > "$root/drive_c/WINDOWS/MORVELO.INI"
 
-# Xvfb picks a free display and tells its number on the pipe.
-exec 3<> <(:)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 10 number <&3 || fail "Xvfb did not start"
-export DISPLAY=":$number"
+smoke_start_xvfb
 
 # The program starts in a folder of its own with the demo sound, C:\MORVELO
 # as an installed copy would, so that what it writes there (UNTITLED.WAV)
@@ -63,28 +36,10 @@ mkdir -p "$run"
 cp "$bin/DEFAULT.WAV" "$run/"
 (cd "$run" && MORVELO_ROOT="$root" exec "$bin/morvelo") >"$work/program.log" 2>&1 &
 program_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" 2>/dev/null | head -1)
-[ -n "$window" ] || fail "no window appeared"
+smoke_program "$program_pid"
 
-shot() {
-  [ -n "$shots" ] || return 0
-  import -display "$DISPLAY" -window root "$shots/morvelo-$1.png" || fail "screenshot $1"
-}
-keys() { xdotool windowfocus --sync "$window" key --delay 80 "$@"; }
 # Mouse to pixel (x, y) of the host window (one screen pixel a host pixel).
 point() { xdotool mousemove --window "$window" "$1" "$2"; }
-alive() { kill -0 "$program_pid" 2>/dev/null || fail "the program ended early"; }
-# The host window's title is the caption of the active window.
-title_is() {
-  local pattern=$1 title=
-  for _ in $(seq 200); do
-    alive
-    title=$(xdotool getwindowname "$window" 2>/dev/null)
-    [[ $title =~ $pattern ]] && return 0
-    sleep 0.1
-  done
-  fail "the title stayed \"$title\" (waited for $pattern)"
-}
 
 # The splash: three seconds of waiting, then the feet walk in.
 title_is '^About Morvelo$'
@@ -163,12 +118,7 @@ alive
 
 # Exit from the menu.
 keys alt+f x
-for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$program_pid" 2>/dev/null && fail "the program did not end"
-wait "$program_pid"
-status=$?
-program_pid=
-[ "$status" -eq 0 ] || fail "exit status $status"
+smoke_ends_well "$program_pid" "the program"
 ini=$(find "$root" -iname MORVELO.INI | head -1)
 [ -n "$ini" ] || fail "no MORVELO.INI written"
 grep -q '^CurFile=.*CDCOPY.WAV' "$ini" || fail "MORVELO.INI does not name CDCOPY.WAV: $(cat "$ini")"

@@ -13,33 +13,11 @@
 set -uo pipefail
 
 bin=$(cd "${1:?usage: slowed_import_smoke.sh BIN_FOLDER [SCREENSHOT_FOLDER]}" && pwd)
-shots=${2:-}
-for tool in Xvfb xdotool import pulseaudio parec pactl ffmpeg python3; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
+. "$(dirname "${BASH_SOURCE[0]}")/../../tests/support/smoke.sh"
+smoke_need Xvfb xdotool import pulseaudio parec pactl ffmpeg python3
 [ -x "$bin/morvelo" ] || { echo "no program $bin/morvelo"; exit 1; }
-[ -n "$shots" ] && mkdir -p "$shots"
-
-work=$(mktemp -d)
-xvfb_pid=
-pulse_pid=
-program_pid=
-recorder_pid=
-cleanup() {
-  [ -n "$recorder_pid" ] && kill "$recorder_pid" 2>/dev/null
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAILED: $*"
-  [ -f "$work/program.log" ] && sed 's/^/  program: /' "$work/program.log"
-  [ -f "$work/pulse.log" ] && tail -5 "$work/pulse.log" | sed 's/^/  pulseaudio: /'
-  exit 1
-}
+smoke_screenshots "${2:-}" morvelo
+smoke_begin
 
 # A PulseAudio server of our own: its own runtime folder, socket and home,
 # so it meets no other server on the machine; one null sink at 22050 Hz mono.
@@ -51,7 +29,7 @@ pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --use-pid-fil
   --load="module-native-protocol-unix socket=$socket auth-anonymous=1" \
   --load="module-null-sink sink_name=smoke rate=22050 channels=1" \
   --load="module-always-sink" >"$work/pulse.log" 2>&1 &
-pulse_pid=$!
+smoke_track $!
 export PULSE_SERVER="unix:$socket"
 for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 pactl info >/dev/null 2>&1 || fail "the private PulseAudio server did not start"
@@ -64,13 +42,15 @@ record() {
   parec --device=smoke.monitor --format=u8 --rate=22050 --channels=1 --raw --latency-msec=20 \
     >"$work/$1.raw" 2>/dev/null &
   recorder_pid=$!
+  smoke_track "$recorder_pid"
   for _ in $(seq 50); do [ -s "$work/$1.raw" ] && break; sleep 0.1; done
   sleep 0.2
 }
+# Stops the recording NAME and sets heard and after as `sounding` tells.
 stop_recording() {
   kill "$recorder_pid" 2>/dev/null
-  wait "$recorder_pid" 2>/dev/null
-  recorder_pid=
+  smoke_ended "$recorder_pid" "the recording" 2>/dev/null
+  read -r heard after <<<"$(sounding "$1")"
 }
 # Seconds from the first to the last sample that is not silence in a
 # recording (or in a WAVE file's data, skipping its 44-byte header), and the
@@ -92,24 +72,12 @@ between() { python3 -c "import sys; a, l, h = map(float, sys.argv[1:]); sys.exit
 # A fresh layer root with SDL sound and the host window; the settings: 200 %
 # and the first quality mode.
 root="$work/root"
+smoke_layer_root "$root" 1024x768 sdl
 mkdir -p "$root/drive_c/WINDOWS"
-cat > "$root/PLATFORM.INI" <<INI
-[audio]
-device=sdl
-[display]
-backend=sdl
-width=1024
-height=768
-scale=1
-INI
 printf '[TimeExpandSettings]\r\nRatio=200\r\nQuality=0\r\n[Playback]\r\nSpeed=200\r\n' \
   > "$root/drive_c/WINDOWS/MORVELO.INI"
 
-exec 3<> <(:)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 10 number <&3 || fail "Xvfb did not start"
-export DISPLAY=":$number"
+smoke_start_xvfb
 
 run="$root/drive_c/MORVELO"
 mkdir -p "$run"
@@ -119,25 +87,7 @@ ffmpeg -loglevel error -f lavfi -i "sine=frequency=440:duration=2" -f lavfi -i "
   -filter_complex amerge=inputs=2 -ar 44100 -ac 2 "$run/chord.mp3" || fail "ffmpeg made no MP3"
 (cd "$run" && SDL_AUDIODRIVER=pulseaudio MORVELO_ROOT="$root" exec "$bin/morvelo") >"$work/program.log" 2>&1 &
 program_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" 2>/dev/null | head -1)
-[ -n "$window" ] || fail "no window appeared"
-
-shot() {
-  [ -n "$shots" ] || return 0
-  import -display "$DISPLAY" -window root "$shots/morvelo-$1.png" || fail "screenshot $1"
-}
-keys() { xdotool windowfocus --sync "$window" key --delay 80 "$@"; }
-alive() { kill -0 "$program_pid" 2>/dev/null || fail "the program ended early"; }
-title_is() {
-  local pattern=$1 title=
-  for _ in $(seq 200); do
-    alive
-    title=$(xdotool getwindowname "$window" 2>/dev/null)
-    [[ $title =~ $pattern ]] && return 0
-    sleep 0.1
-  done
-  fail "the title stayed \"$title\" (waited for $pattern)"
-}
+smoke_program "$program_pid"
 
 title_is '^About Morvelo$'
 keys Return
@@ -164,9 +114,8 @@ keys space
 sleep 1
 shot playing-slowed
 python3 -c "import time, sys; time.sleep(2 * float(sys.argv[1]) + 1.5)" "$length"
-stop_recording
+stop_recording slowed
 alive
-read -r heard after <<<"$(sounding slowed)"
 echo "the demo sound sounds for ${original} s; heard ${heard} s at 200 %"
 between "$heard" "$(python3 -c "import sys; print(2 * float(sys.argv[1]) - 0.4)" "$original")" \
   "$(python3 -c "import sys; print(2 * float(sys.argv[1]) + 0.3)" "$original")" ||
@@ -178,8 +127,7 @@ keys space
 sleep 1.2
 keys Escape
 sleep 1.5
-stop_recording
-read -r heard after <<<"$(sounding stopped)"
+stop_recording stopped
 echo "stopped after ${heard} s of sound, then ${after} s of silence"
 between "$heard" 0.5 1.8 || fail "${heard} s of sound before Esc stopped it"
 between "$after" 1.2 5 || fail "only ${after} s of silence after Esc"
@@ -203,18 +151,12 @@ keys ctrl+Up ctrl+Up ctrl+Up
 record imported
 keys space
 sleep 3
-stop_recording
-read -r heard after <<<"$(sounding imported)"
+stop_recording imported
 echo "the imported MP3 played ${heard} s"
 between "$heard" 1.7 2.3 || fail "the imported two seconds played ${heard} s"
 
 keys alt+f x
-for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$program_pid" 2>/dev/null && fail "the program did not end"
-wait "$program_pid"
-status=$?
-program_pid=
-[ "$status" -eq 0 ] || fail "exit status $status"
+smoke_ends_well "$program_pid" "the program"
 grep -q '^Speed=100' "$root/drive_c/WINDOWS/MORVELO.INI" || fail "MORVELO.INI keeps no speed: $(cat "$root/drive_c/WINDOWS/MORVELO.INI")"
 # Nothing but the import was written beside the sounds.
 extra=$(cd "$run" && ls | grep -v -e '^DEFAULT\.WAV$' -e '^chord\.mp3$' -e '^chord\.wav$')

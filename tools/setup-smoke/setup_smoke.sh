@@ -12,72 +12,22 @@
 set -uo pipefail
 
 dist=$(cd "${1:?usage: setup_smoke.sh DIST_FOLDER [SCREENSHOT_FOLDER]}" && pwd)
-shots=${2:-}
-for tool in Xvfb xdotool import python3; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
+. "$(dirname "${BASH_SOURCE[0]}")/../../tests/support/smoke.sh"
+smoke_need Xvfb xdotool import python3
 [ -x "$dist/SETUP.EXE" ] || { echo "no installer $dist/SETUP.EXE"; exit 1; }
-[ -n "$shots" ] && mkdir -p "$shots"
-
-work=$(mktemp -d)
-xvfb_pid=
-setup_pid=
-morvelo_pid=
-cleanup() {
-  [ -n "$setup_pid" ] && kill "$setup_pid" 2>/dev/null
-  [ -n "$morvelo_pid" ] && kill "$morvelo_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAILED: $*"
-  for log in "$work"/*.log; do [ -f "$log" ] && sed "s/^/  $(basename "$log" .log): /" "$log"; done
-  exit 1
-}
+smoke_screenshots "${2:-}" setup
+smoke_begin
 
 root="$work/root"
-mkdir -p "$root"
-cat > "$root/PLATFORM.INI" <<INI
-[audio]
-device=null
-[display]
-backend=sdl
-width=1024
-height=768
-scale=1
-INI
+smoke_layer_root "$root" 1024x768 null
 export MORVELO_ROOT="$root" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
 
-exec 3<> <(:)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 10 number <&3 || fail "Xvfb did not start"
-export DISPLAY=":$number"
+smoke_start_xvfb
 
 # The installer starts from the distribution folder, as from its disk.
 (cd "$dist" && exec ./SETUP.EXE) >"$work/setup.log" 2>&1 &
 setup_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$setup_pid" 2>/dev/null | head -1)
-[ -n "$window" ] || fail "no installer window appeared"
-
-shot() {
-  [ -n "$shots" ] || return 0
-  import -display "$DISPLAY" -window root "$shots/setup-$1.png" || fail "screenshot $1"
-}
-keys() { xdotool windowfocus --sync "$window" key --delay 80 "$@"; }
-alive() { kill -0 "$setup_pid" 2>/dev/null || fail "the installer ended early"; }
-title_is() {
-  local pattern=$1 title=
-  for _ in $(seq 200); do
-    alive
-    title=$(xdotool getwindowname "$window" 2>/dev/null)
-    [[ $title =~ $pattern ]] && return 0
-    sleep 0.1
-  done
-  fail "the title stayed \"$title\" (waited for $pattern)"
-}
+smoke_program "$setup_pid" "the installer"
 
 title_is '^About Setup$'
 sleep 1
@@ -101,7 +51,7 @@ for _ in $(seq 100); do
   [[ $title =~ ^Installation$ || $title =~ ^Installation\ info$ ]] && break
   sleep 0.05
 done
-[ -n "$shots" ] && [[ $title =~ ^Installation$ ]] && shot progress
+[ -n "$smoke_shots" ] && [[ $title =~ ^Installation$ ]] && shot progress
 title_is '^Installation info$'
 keys Return
 # The help file opens at its introduction; closing it ends the installer.
@@ -109,12 +59,7 @@ title_is '^Help'
 sleep 0.5
 shot help
 keys alt+F4
-for _ in $(seq 100); do kill -0 "$setup_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$setup_pid" 2>/dev/null && fail "the installer did not end"
-wait "$setup_pid"
-status=$?
-setup_pid=
-[ "$status" -eq 0 ] || fail "installer exit status $status"
+smoke_ends_well "$setup_pid" "the installer"
 
 # The files, expanded where they were compressed.
 dest="$root/drive_c/MORVELO"
@@ -170,30 +115,13 @@ argv=("${argv[@]:1}")
 [ "$folder" = "$dest" ] || fail "the entry starts in $folder"
 (cd "$folder" && unset MORVELO_ROOT && exec "${argv[@]}") >"$work/morvelo.log" 2>&1 &
 morvelo_pid=$!
-started=$(timeout 20 xdotool search --sync --onlyvisible --pid "$morvelo_pid" 2>/dev/null | head -1)
-[ -n "$started" ] || fail "the installed Morvelo showed no window"
+smoke_program "$morvelo_pid" "the installed Morvelo"
 # Its splash, then its main window; File - Exit ends it.
-morvelo_title() {
-  local title=
-  for _ in $(seq 200); do
-    title=$(xdotool getwindowname "$started" 2>/dev/null)
-    [[ $title =~ $1 ]] && return 0
-    kill -0 "$morvelo_pid" 2>/dev/null || fail "the installed Morvelo ended early"
-    sleep 0.1
-  done
-  fail "the installed Morvelo's title stayed \"$title\" (waited for $1)"
-}
-mkeys() { xdotool windowfocus --sync "$started" key --delay 80 "$@"; }
-morvelo_title '^About Morvelo$'
-mkeys Return
-morvelo_title '^Morvelo for Windows'
+title_is '^About Morvelo$'
+keys Return
+title_is '^Morvelo for Windows'
 sleep 0.5
 shot installed-morvelo
-mkeys alt+f x
-for _ in $(seq 100); do kill -0 "$morvelo_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$morvelo_pid" 2>/dev/null && fail "the installed Morvelo did not end"
-wait "$morvelo_pid"
-status=$?
-morvelo_pid=
-[ "$status" -eq 0 ] || fail "the installed Morvelo's exit status $status"
+keys alt+f x
+smoke_ends_well "$morvelo_pid" "the installed Morvelo"
 echo "1 passed, 0 failed"

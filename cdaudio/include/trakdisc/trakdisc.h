@@ -5,6 +5,7 @@
 // riffhead.h.
 #pragma once
 
+#include "platform/mscdex_request.h"
 #include "platform/windef.h"
 #include "trakdisc/riffhead.h"
 
@@ -17,9 +18,9 @@ using RedbookAddress = DWORD;
 // bit 9 busy, bit 8 done.
 using DeviceStatus = WORD;
 
-constexpr DeviceStatus CDSTATUS_ERROR = 0x8000;
-constexpr DeviceStatus CDSTATUS_BUSY = 0x0200;
-constexpr DeviceStatus CDSTATUS_DONE = 0x0100;
+constexpr DeviceStatus CDSTATUS_ERROR = platform::mscdex::request::kStatusError;
+constexpr DeviceStatus CDSTATUS_BUSY = platform::mscdex::request::kStatusBusy;
+constexpr DeviceStatus CDSTATUS_DONE = platform::mscdex::request::kStatusDone;
 
 #pragma pack(push, 1)
 // One entry of the caller's track table, indexed by track number; the

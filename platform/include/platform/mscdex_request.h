@@ -22,6 +22,17 @@ constexpr int32_t kCookedBytes = 2048;
 
 namespace request {
 
+// ---- The multiplex interrupt that reaches the driver ---------------------------
+
+constexpr BYTE kMultiplexInterrupt = 0x2F;
+// AX = kDriveCheck: the driver answers BX = the number of CD drives and
+// CX = the first one's index (0 = A:).
+constexpr WORD kDriveCheck = 0x1500;
+// AX = kDeviceRequest, CX = the drive's index, ES:BX = the request; a
+// drive that is not the driver's gets AX = kInvalidDrive and the carry set.
+constexpr WORD kDeviceRequest = 0x1510;
+constexpr WORD kInvalidDrive = 0x000F;
+
 // ---- The header every request starts with ------------------------------------
 
 constexpr size_t kLengthAt = 0;   // byte: the header's length; callers state 13 whatever the command
@@ -31,6 +42,13 @@ constexpr size_t kStatusAt = 3;   // word: the status the driver answers with
 // The common part: the length byte of every request, and the shortest
 // header the driver reads.
 constexpr BYTE kCommonLength = 13;
+
+// The status word: done, busy while audio plays, and error with the error
+// code in the low byte.
+constexpr WORD kStatusDone = 0x0100;
+constexpr WORD kStatusBusy = 0x0200;
+constexpr WORD kStatusError = 0x8000;
+constexpr BYTE kGeneralFailure = 12;  // the error code of a request that could not be made
 
 // ---- Command codes --------------------------------------------------------------
 
@@ -74,16 +92,38 @@ constexpr BYTE kRaw = 1;      // kFrameBytes a sector
 
 // ---- IOCTL INPUT control blocks -------------------------------------------------
 
-// The first byte of the control block is its code; each block's size
-// follows its code.
-constexpr BYTE kHeadLocation = 1;  // +1 addressing mode, +2 dword: the head's sector
-constexpr BYTE kVolumeSize = 8;    // +1 dword: sectors from the very start of the disc
-constexpr BYTE kDiskInfo = 10;     // +1 first track, +2 last track, +3 dword: lead-out
-constexpr BYTE kTrackInfo = 11;    // +1 track, +2 dword: its start, +6 control byte
+// The first byte of the control block is its code; each block's size and
+// fields follow its code. Fields are byte positions in the control block.
+constexpr size_t kControlCodeAt = 0;
+
+constexpr BYTE kHeadLocation = 1;
+constexpr size_t kHeadModeAt = 1;    // byte: the addressing mode asked for
+constexpr size_t kHeadSectorAt = 2;  // dword: the head's sector in that mode
 constexpr size_t kHeadLocationBytes = 6;
+
+constexpr BYTE kVolumeSize = 8;
+constexpr size_t kVolumeSectorsAt = 1;  // dword: sectors from the very start of the disc
 constexpr size_t kVolumeSizeBytes = 5;
+
+constexpr BYTE kDiskInfo = 10;
+constexpr size_t kDiskFirstTrackAt = 1;  // byte
+constexpr size_t kDiskLastTrackAt = 2;   // byte
+constexpr size_t kDiskLeadOutAt = 3;     // dword, Red Book
 constexpr size_t kDiskInfoBytes = 7;
+
+constexpr BYTE kTrackInfo = 11;
+constexpr size_t kTrackNumberAt = 1;   // byte: the track asked for
+constexpr size_t kTrackStartAt = 2;    // dword, Red Book
+constexpr size_t kTrackControlAt = 6;  // byte: control and ADR nibbles
 constexpr size_t kTrackInfoBytes = 7;
+
+// The track control byte: the Q channel's control nibble in the high half,
+// its ADR (1: positions) in the low half.
+constexpr BYTE kFourChannels = 0x80;
+constexpr BYTE kDataTrack = 0x40;
+constexpr BYTE kCopyPermitted = 0x20;
+constexpr BYTE kPreEmphasis = 0x10;
+constexpr BYTE kAdrPosition = 0x01;
 
 }  // namespace request
 }  // namespace platform::mscdex

@@ -1,11 +1,10 @@
 // Replacing a user's file without ever destroying it. The new contents go to
 // a temporary beside the target (".NAME.XXXXXX" in the target's folder), which
 // is flushed to the disk and renamed over the target only when complete (a
-// new file, with nothing old to lose, is renamed without waiting for the
-// disk). A
-// failed or abandoned replacement removes its temporary and leaves the old
-// file as it was. Until the rename the old file stays readable, so a program
-// may read the very file it is replacing.
+// new or empty file, with nothing old to lose, is renamed without waiting for
+// the disk). A failed or abandoned replacement removes its temporary and
+// leaves the old file as it was. Until the rename the old file stays
+// readable, so a program may read the very file it is replacing.
 //
 // Temporaries of a writer that died (killed, power lost) are removed when the
 // next replacement of the same file starts: a live writer holds a lock on its
@@ -48,9 +47,17 @@ class FileReplacement {
   void MarkFailed() { failed_ = true; }
   bool Failed() const { return failed_; }
 
-  // Flushes the temporary to the disk when it replaces a file, gives it the old
-  // file's permissions and renames it over the target. False (temporary removed, target untouched)
-  // when anything fails, or when the replacement was marked failed.
+  // Takes the complete file at `hostPath`, in the target's folder, as the new
+  // contents: it is renamed onto the temporary, whose contents so far are
+  // dropped, and written on at its end. For contents another writer has
+  // made already, which then need no copy. False (the file left where it
+  // is, the replacement as it was) when it cannot be taken.
+  bool Adopt(const std::string& hostPath);
+
+  // Flushes the temporary to the disk when it replaces a file's contents,
+  // gives it the old file's permissions and renames it over the target. False
+  // (temporary removed, target untouched) when anything fails, or when the
+  // replacement was marked failed.
   bool Commit();
   // Removes the temporary; the target stays as it was.
   void Abandon();

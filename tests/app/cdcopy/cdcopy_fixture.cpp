@@ -7,8 +7,8 @@
 #include "cdcopy/cdcopy.h"
 #include "cdcopy/trackpos.h"
 #include "platform/dpmi.h"
+#include "settings/settings.h"
 #include "shell/file_dialogs.h"
-#include "shell/settings.h"
 #include "velkat10/velkat10.h"
 
 namespace morvelo::test {

@@ -10,24 +10,18 @@
 #include "cdcopy/cdcopy.h"
 #include "cdcopy/trackpos.h"
 #include "cdcopy_fixture.h"
+#include "morvelo/progress_recorder.h"
 #include "platform/dpmi.h"
 #include "platform/user.h"
 #include "platform/user_controls.h"
 #include "platform/user_dialogs.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "velkat10/progress.h"
 
 namespace {
 
 using morvelo::test::CdCopyTest;
 using morvelo::test::PlayRequest;
-
-class QuietProgress : public velkat10::ProgressReporter {
- public:
-  LONG Begin(HWND, LPCSTR, LPCSTR) override { return 0; }
-  bool Step(LONG, LONG) override { return true; }
-  void End() override {}
-};
 
 std::string savePath;
 int AnswerSavePath(HWND, LPSTR path) {
@@ -42,7 +36,7 @@ class DumpDialogTest : public CdCopyTest {
     settings.cdCopyBits = 8;
     settings.cdCopyRate = 22050;
     settings.cdCopyChannelMode = Mono;
-    previousProgress_ = velkat10::SetProgressReporter(std::make_shared<QuietProgress>());
+    previousProgress_ = velkat10::SetProgressReporter(std::make_shared<morvelo::test::ProgressRecorder>());
   }
   void TearDown() override {
     if (dialog && IsWindow(dialog)) DestroyWindow(dialog);

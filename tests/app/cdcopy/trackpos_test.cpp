@@ -9,7 +9,7 @@
 #include "platform/region.h"
 #include "platform/user.h"
 #include "platform/vkeys.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 
 namespace {
 

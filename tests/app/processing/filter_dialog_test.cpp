@@ -1,6 +1,6 @@
 // The band-pass filter dialog: its fields, the presets and the one-hertz
 // buttons, the edges it refuses, and the filter over the current wave.
-#include "processing/filter_dialog.h"
+#include "shell/filter_dialog.h"
 
 #include "dialog_fixture.h"
 #include "processing/filter.h"

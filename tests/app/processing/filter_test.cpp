@@ -3,12 +3,15 @@
 // the user break.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "morvelo/progress_recorder.h"
 #include "morvelo/test_support.h"
 #include "processing/filter.h"
 #include "velkat10/progress.h"
@@ -16,26 +19,6 @@
 namespace {
 
 using Bytes = std::vector<BYTE>;
-
-struct Recorder : velkat10::ProgressReporter {
-  LONG Begin(HWND owner, LPCSTR caption, LPCSTR text) override {
-    begins.push_back({owner, caption ? caption : "", text ? text : ""});
-    return 0;
-  }
-  bool Step(LONG done, LONG total) override {
-    steps.emplace_back(done, total);
-    return static_cast<int>(steps.size()) != stopAtStep;
-  }
-  void End() override { ++ends; }
-  struct Begun {
-    HWND owner;
-    std::string caption, text;
-  };
-  std::vector<Begun> begins;
-  std::vector<std::pair<LONG, LONG>> steps;
-  int ends = 0;
-  int stopAtStep = 0;  // 1-based step that asks to stop; 0: none
-};
 
 class FilterTest : public morvelo::test::TempRoot {
  protected:
@@ -47,7 +30,7 @@ class FilterTest : public morvelo::test::TempRoot {
     velkat10::SetProgressReporter(previous_);
     TempRoot::TearDown();
   }
-  std::shared_ptr<Recorder> progress = std::make_shared<Recorder>();
+  std::shared_ptr<morvelo::test::ProgressRecorder> progress = std::make_shared<morvelo::test::ProgressRecorder>();
 
  private:
   std::shared_ptr<velkat10::ProgressReporter> previous_;
@@ -319,6 +302,91 @@ TEST_F(FilterTest, TheJoinedLoopGivesTheBytesOfThePassesOneAfterTheOther) {
     EXPECT_EQ(Boxes().size(), apartBoxes);
     boxes->Clear();
   }
+}
+
+// One pass as the arithmetic is defined, sample by sample: 32-bit sums
+// and products that wrap, arithmetic shifts (by 31 at most), each output
+// stored four samples back.
+void DefinedPass(FilterKind kind, const FilterSection& f, Bytes& s) {
+  const auto wrap = [](int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); };
+  const auto shr = [](int32_t v, int shift) { return v >> std::min(shift, 31); };
+  const auto centre = [](BYTE b) { return (static_cast<int32_t>(b) - 127) * 256; };
+  if (s.size() < 2) return;
+  int32_t x2 = centre(s[0]), x1 = centre(s[1]), y2 = x2, y1 = x1;
+  for (size_t i = 2; i < s.size(); ++i) {
+    const int32_t x = centre(s[i]);
+    const int32_t middle = shr(wrap(int64_t{2} * f.B * x1), f.sB);
+    int32_t acc = shr(wrap(int64_t{f.B} * (x2 + x)), f.sB);
+    acc = wrap(kind == FilterKind::LowPass ? int64_t{acc} + middle : int64_t{acc} - middle);
+    acc = wrap(int64_t{acc} - shr(wrap(int64_t{f.A1} * y1), f.sA1));
+    acc = wrap(int64_t{acc} - shr(wrap(int64_t{f.A2} * y2), f.sA2));
+    const int32_t y = shr(wrap(int64_t{acc} + f.bias), f.o);
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    if (i >= 4) s[i - 4] = static_cast<BYTE>(wrap(int64_t{shr(y, 8)} + 127));
+  }
+}
+
+// Every kernel this CPU has gives the bytes of the defined arithmetic: both
+// B-term forms (one product up to a shift of 8, two beyond), A1 terms with
+// and without a shift of their own, other rates, sounds that wrap, lengths
+// around the runs between reports; and the same bytes and reports as the
+// plain kernel when the low-pass is broken off.
+TEST_F(FilterTest, EveryKernelGivesTheBytesOfTheDefinedArithmetic) {
+  struct Case {
+    size_t count;
+    INT16 lower, upper;
+    WORD rate;
+    int stopLowPassAt;  // 1-based report of the low-pass that asks to stop; 0: none
+  };
+  const Case cases[] = {
+      {70000, 100, 800, 22050, 0},  {70000, 20, 100, 22050, 0},   {70000, 5000, 6000, 22050, 0},
+      {70000, 5512, 5513, 22050, 0}, {30000, 3, 5, 22050, 0},      {30000, 10000, 11024, 22050, 0},
+      {20000, 100, 800, 11025, 0},  {20000, 300, 3000, 8000, 0},  {7, 100, 800, 22050, 0},
+      {600, 100, 800, 22050, 0},    {1025, 20, 10000, 22050, 0},  {1543, 1000, 1100, 22050, 0},
+      {20000, 100, 800, 22050, 1},  {20000, 20, 100, 22050, 3},   {20000, 5000, 6000, 22050, 2},
+  };
+  const FilterKernel chosen = SetFilterKernel(FilterKernel::Scalar);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " samples, " << c.lower << "-" << c.upper << " Hz at " << c.rate
+                                    << ", stop at " << c.stopLowPassAt);
+    Bytes input = Noise(c.count, static_cast<unsigned>(c.count + c.lower));
+    // Full-scale steps in the middle drive the sums to wrap.
+    for (size_t i = c.count / 3; i < c.count / 2; ++i) input[i] = (i / 37) % 2 ? 255 : 0;
+
+    FilterSection low{}, high{};
+    ASSERT_EQ(DesignFilterSection(FilterKind::LowPass, c.upper, c.rate, &low), 1);
+    ASSERT_EQ(DesignFilterSection(FilterKind::HighPass, c.lower, c.rate, &high), 1);
+    Bytes defined = input;
+    DefinedPass(FilterKind::LowPass, low, defined);
+    DefinedPass(FilterKind::HighPass, high, defined);
+
+    std::vector<Bytes> outputs;
+    std::vector<std::vector<std::pair<LONG, LONG>>> reports;
+    for (FilterKernel kernel : {FilterKernel::Scalar, FilterKernel::Vector}) {
+      if (!FilterKernelAvailable(kernel)) continue;
+      SetFilterKernel(kernel);
+      progress->steps.clear();
+      progress->stopAtStep = c.stopLowPassAt;
+      Bytes samples = input;
+      ASSERT_EQ(BandPassFilter(0, samples.data(), static_cast<LONG>(c.count), c.lower, c.upper, c.rate), 1);
+      if (c.stopLowPassAt == 0) {
+        EXPECT_EQ(samples, defined) << "kernel " << static_cast<int>(kernel);
+      }
+      outputs.push_back(samples);
+      reports.push_back(progress->steps);
+    }
+    for (size_t k = 1; k < outputs.size(); ++k) {
+      EXPECT_EQ(outputs[k], outputs[0]);
+      EXPECT_EQ(reports[k], reports[0]);
+    }
+    if (c.stopLowPassAt != 0) {
+      EXPECT_NE(outputs[0], defined);
+    }
+  }
+  SetFilterKernel(chosen);
 }
 
 TEST_F(FilterTest, RefusedEdgesAreShownAndLeaveTheSoundAlone) {

@@ -1,10 +1,11 @@
 // The time expansion dialog: its fields and lists, the preset and the
 // one-percent buttons, and the expansion into "UNTITLED.WAV".
-#include "processing/time_dialog.h"
+#include "shell/time_dialog.h"
 
 #include <filesystem>
 
 #include "dialog_fixture.h"
+#include "morvelo/progress_recorder.h"
 #include "processing/timeexpand.h"
 #include "shell/commands.h"
 #include "velkat10/progress.h"
@@ -114,13 +115,6 @@ TEST_F(TimeDialog, DoItExpandsIntoUntitledAndLoadsIt) {
 // Expanding UNTITLED.WAV onto itself: a run the user stops, or one that
 // fails on a full disk, leaves the sound it was made from in UNTITLED.WAV.
 TEST_F(TimeDialog, AStoppedOrFailedExpansionOfUntitledKeepsTheSoundItWasMadeFrom) {
-  class StopAtSecondStep : public velkat10::ProgressReporter {
-   public:
-    LONG Begin(HWND, LPCSTR, LPCSTR) override { return 0; }
-    bool Step(LONG, LONG) override { return ++steps < 2; }
-    void End() override {}
-    int steps = 0;
-  };
   LoadTone(22050);
   Open("TimeStretchDlg", TIMEDLGSETPROC);
   Press(IDOK);
@@ -130,7 +124,9 @@ TEST_F(TimeDialog, AStoppedOrFailedExpansionOfUntitledKeepsTheSoundItWasMadeFrom
   ASSERT_GT(before.size(), 30000u);
   const std::vector<uint8_t> samples = Samples();
 
-  const auto previous = velkat10::SetProgressReporter(std::make_shared<StopAtSecondStep>());
+  auto stopAtSecondStep = std::make_shared<morvelo::test::ProgressRecorder>();
+  stopAtSecondStep->stopFromStep = 2;
+  const auto previous = velkat10::SetProgressReporter(stopAtSecondStep);
   Open("TimeStretchDlg", TIMEDLGSETPROC);
   Press(IDOK);
   velkat10::SetProgressReporter(previous);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "morvelo/progress_recorder.h"
 #include "morvelo/test_support.h"
 #include "platform/user.h"
 #include "processing/timeexpand.h"
@@ -24,32 +25,15 @@ using stretch_test::MusicLike;
 
 constexpr char kUserBreak[] = "File created until user-break but not completly saved ...";
 
-class RecordingReporter : public velkat10::ProgressReporter {
+// The recorder, also noting the cursor shown while the run goes on.
+class RecordingReporter : public morvelo::test::ProgressRecorder {
  public:
-  LONG Begin(HWND window, LPCSTR title, LPCSTR message) override {
-    ++begins;
-    owner = window;
-    caption = title ? title : "";
-    text = message ? message : "";
+  LONG Begin(HWND owner, LPCSTR caption, LPCSTR text) override {
     cursorDuringRun = SetCursor(0);
     SetCursor(cursorDuringRun);
-    return 0;
+    return ProgressRecorder::Begin(owner, caption, text);
   }
-  bool Step(LONG done, LONG total) override {
-    steps.push_back({done, total});
-    return stopAtStep < 0 || static_cast<int>(steps.size()) < stopAtStep;
-  }
-  void End() override { ++ends; }
-
-  struct Call {
-    LONG done, total;
-  };
-  int stopAtStep = -1;  // Step number (1-based) that asks to stop
-  int begins = 0, ends = 0;
-  HWND owner = 0;
-  std::string caption, text;
   HCURSOR cursorDuringRun = 0;
-  std::vector<Call> steps;
 };
 
 std::vector<uint8_t> HeaderBytes(LONG fileLength, INT16 channels, LONG rate, INT16 bits) {
@@ -150,16 +134,16 @@ TEST_F(TimeExpandTest, DoublesAtTwoHundredPercentAsTheModelDoes) {
   EXPECT_EQ(Audio(out).size(), 500 + 500 * blocks);
   EXPECT_TRUE(Boxes().empty());
 
-  EXPECT_EQ(reporter->begins, 1);
+  ASSERT_EQ(reporter->begins.size(), 1u);
   EXPECT_EQ(reporter->ends, 1);
-  EXPECT_EQ(reporter->owner, 7);
-  EXPECT_EQ(reporter->caption, "Time expansion");
-  EXPECT_EQ(reporter->text, "We are on air...");
+  EXPECT_EQ(reporter->begins[0].owner, 7);
+  EXPECT_EQ(reporter->begins[0].caption, "Time expansion");
+  EXPECT_EQ(reporter->begins[0].text, "We are on air...");
   ASSERT_EQ(reporter->steps.size(), Audio(out).size() / 500 - 1);
   const LONG total = static_cast<LONG>(samples.size()) - 2000;
   for (size_t i = 0; i < reporter->steps.size(); ++i) {
-    EXPECT_EQ(reporter->steps[i].done, i == 0 ? 0 : static_cast<LONG>(250 * (i - 1))) << i;
-    EXPECT_EQ(reporter->steps[i].total, total);
+    EXPECT_EQ(reporter->steps[i].first, i == 0 ? 0 : static_cast<LONG>(250 * (i - 1))) << i;
+    EXPECT_EQ(reporter->steps[i].second, total);
   }
   EXPECT_EQ(reporter->cursorDuringRun, LoadCursor(0, IDC_WAIT));
   EXPECT_EQ(SetCursor(0), LoadCursor(0, IDC_ARROW));
@@ -239,7 +223,7 @@ TEST_F(TimeExpandTest, UserBreakFinishesTheFile) {
   for (int stopAt : {1, 4}) {
     boxes->Clear();
     reporter->steps.clear();
-    reporter->stopAtStep = stopAt;
+    reporter->stopFromStep = stopAt;
     int result = 0;
     const auto out = Run(CanonicalWave(samples), 200, &result);
     EXPECT_EQ(result, 1);
@@ -329,7 +313,7 @@ TEST_F(TimeExpandTest, RefusalsAndOpenFailures) {
     EXPECT_FALSE(std::filesystem::exists(out)) << c.name;
     EXPECT_EQ(ReadFileBytes(in), inputBefore) << c.name;
   }
-  EXPECT_EQ(reporter->begins, 0);
+  EXPECT_TRUE(reporter->begins.empty());
 }
 
 TEST_F(TimeExpandTest, WriteFailureIsReported) {

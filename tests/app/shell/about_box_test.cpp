@@ -1,7 +1,7 @@
-#include <map>
 #include <string>
 #include <vector>
 
+#include "morvelo/canvas.h"
 #include "platform/gdi.h"
 #include "shell/about_box.h"
 #include "shell/commands.h"
@@ -18,44 +18,27 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 class AboutBox : public ShellTest {};
 
 TEST_F(AboutBox, FootprintIsPressedIntoThePicture) {
-  const HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
-  const HBITMAP canvas = CreateCompatibleBitmap(screen, 8, 8);
-  const HDC dc = CreateCompatibleDC(screen);
-  DeleteDC(screen);
-  const HGDIOBJ old = SelectObject(dc, canvas);
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) SetPixel(dc, x, y, kGrey);
+  Canvas canvas(8, 8, kGrey);
   // A 4 x 4 monochrome print, black 2 x 2 in its middle (1 is white; rows
   // of whole 16-bit words, first pixel in the high bit of the first byte).
   const BYTE rows[8] = {0xF0, 0, 0x90, 0, 0x90, 0, 0xF0, 0};
   const HBITMAP print = CreateBitmap(4, 4, 1, 1, rows);
 
   const RECT at{3, 3, 0, 0};
-  DrawFootprint(dc, print, &at);
+  DrawFootprint(canvas.dc(), print, &at);
 
-  const std::map<COLORREF, char> legend{{kGrey, '.'}, {kWhite, 'W'}, {kBlack, 'B'}};
-  std::string picture;
-  for (int y = 0; y < 8; ++y) {
-    for (int x = 0; x < 8; ++x) {
-      const auto it = legend.find(GetPixel(dc, x, y));
-      picture += it == legend.end() ? '?' : it->second;
-    }
-    picture += '\n';
-  }
   // Dark above and left of the shape, light below and right of it, the
   // picture kept where the shape's upper left lies.
-  EXPECT_EQ(picture,
-            "........\n"
-            "........\n"
-            "........\n"
-            "...BB...\n"
-            "...B.WW.\n"
-            "...B.WW.\n"
-            ".....WW.\n"
-            "........\n");
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(canvas);
+  EXPECT_EQ(canvas.Picture({{kGrey, '.'}, {kWhite, 'W'}, {kBlack, 'B'}}), Rows({
+      "........",
+      "........",
+      "........",
+      "...BB...",
+      "...B.WW.",
+      "...B.WW.",
+      ".....WW.",
+      "........",
+  }));
   DeleteObject(print);
 }
 

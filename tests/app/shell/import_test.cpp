@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "morvelo/progress_recorder.h"
 #include "platform/acm.h"
 #include "platform/user_layer.h"
 #include "platform/vkeys.h"
@@ -21,19 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 bool HaveSox() { return std::system("command -v sox >/dev/null 2>&1") == 0; }
-
-// Stops the conversion at its first step, as the progress window's stop
-// button does.
-class StopAtOnce : public velkat10::ProgressReporter {
- public:
-  LONG Begin(HWND, LPCSTR, LPCSTR) override { return 0; }
-  bool Step(LONG, LONG) override {
-    ++steps;
-    return false;
-  }
-  void End() override {}
-  int steps = 0;
-};
 
 class Import : public ShellTest {
  protected:
@@ -198,12 +186,15 @@ TEST_F(Import, AFileTheServiceCannotReadIsNamedWithTheReason) {
 
 TEST_F(Import, AStopLeavesNothingHalfWritten) {
   Make("long.flac", 4);
-  auto stopper = std::make_shared<StopAtOnce>();
+  // Stops the conversion at its first step, as the progress window's stop
+  // button does.
+  auto stopper = std::make_shared<ProgressRecorder>();
+  stopper->stopFromStep = 1;
   Bind(stopper);
   HoldSound(std::vector<uint8_t>(1000, 128));
   fileDialogs->QueueChoice("C:\\SONGS\\long.flac");
   RunImport();
-  EXPECT_GE(stopper->steps, 1);
+  EXPECT_GE(stopper->steps.size(), 1u);
   EXPECT_EQ(FilesInSongs(), 1u) << "only the source";
   EXPECT_EQ(CurrentWave.sampleLength, 1000u);
 }

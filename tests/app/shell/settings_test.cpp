@@ -4,7 +4,7 @@
 
 #include "morvelo/test_support.h"
 #include "platform/kernel.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "morvelo/gui_harness.h"
 #include "platform/commdlg.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 
 namespace morvelo::test {
 

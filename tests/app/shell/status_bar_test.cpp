@@ -1,6 +1,6 @@
-#include <map>
 #include <string>
 
+#include "morvelo/canvas.h"
 #include "platform/gdi.h"
 #include "shell/shell.h"
 #include "shell/status_bar.h"
@@ -14,37 +14,19 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 TEST(EtchedFrame, TwoRingsWhiteOverBlackThenBlackOverWhite) {
-  const HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
-  const HBITMAP bitmap = CreateCompatibleBitmap(screen, 8, 7);
-  const HDC dc = CreateCompatibleDC(screen);
-  DeleteDC(screen);
-  const HGDIOBJ old = SelectObject(dc, bitmap);
-  for (int y = 0; y < 7; ++y)
-    for (int x = 0; x < 8; ++x) SetPixel(dc, x, y, kBlue);
-
+  Canvas canvas(8, 7, kBlue);
   const RECT frame{1, 1, 7, 6};
-  DrawEtchedFrame(dc, &frame);
+  DrawEtchedFrame(canvas.dc(), &frame);
 
-  const std::map<COLORREF, char> legend{{kWhite, 'W'}, {kBlack, 'B'}, {kBlue, '.'}};
-  std::string picture;
-  for (int y = 0; y < 7; ++y) {
-    for (int x = 0; x < 8; ++x) {
-      const auto it = legend.find(GetPixel(dc, x, y));
-      picture += it == legend.end() ? '?' : it->second;
-    }
-    picture += '\n';
-  }
-  EXPECT_EQ(picture,
-            "........\n"
-            ".WWWWWB.\n"
-            ".WBBBWB.\n"
-            ".WB..WB.\n"
-            ".WBWWWB.\n"
-            ".WBBBBB.\n"
-            "........\n");
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(bitmap);
+  EXPECT_EQ(canvas.Picture({{kWhite, 'W'}, {kBlack, 'B'}, {kBlue, '.'}}), Rows({
+      "........",
+      ".WWWWWB.",
+      ".WBBBWB.",
+      ".WB..WB.",
+      ".WBWWWB.",
+      ".WBBBBB.",
+      "........",
+  }));
 }
 
 class StatusBar : public ShellTest {

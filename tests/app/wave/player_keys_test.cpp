@@ -6,16 +6,16 @@
 
 #include "platform/mmsystem.h"
 #include "platform/vkeys.h"
+#include "processing/slowed_playback.h"
+#include "settings/settings.h"
 #include "shell/commands.h"
-#include "shell/settings.h"
+#include "shell/player.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
 #include "shell_fixture.h"
+#include "velkat10/velkat10.h"
 #include "wave/current_wave.h"
 #include "wave/playback.h"
-#include "wave/player.h"
-#include "velkat10/velkat10.h"
-#include "wave/slowed_playback.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 
 #include "platform/kernel.h"
 #include "platform/mmsystem.h"
+#include "processing/slowed_playback.h"
 #include "processing/timeexpand.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
+#include "shell/player.h"
 #include "shell/shell.h"
 #include "shell/status_bar.h"
 #include "shell_fixture.h"
 #include "wave/current_wave.h"
 #include "wave/playback.h"
-#include "wave/player.h"
-#include "wave/slowed_playback.h"
 
 namespace {
 

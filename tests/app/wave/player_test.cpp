@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "platform/mmsystem.h"
+#include "shell/player.h"
 #include "shell/shell.h"
 #include "shell_fixture.h"
 #include "velkat10/velkat10.h"
 #include "wave/current_wave.h"
 #include "wave/playback.h"
-#include "wave/player.h"
 
 namespace {
 

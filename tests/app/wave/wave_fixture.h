@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "morvelo/progress_recorder.h"
 #include "morvelo/test_support.h"
 #include "riff_bytes.h"
 #include "velkat10/progress.h"
@@ -18,26 +19,7 @@ namespace wavetest {
 
 using mmtest::Bytes;
 
-struct ProgressRecorder : velkat10::ProgressReporter {
-  LONG Begin(HWND owner, LPCSTR caption, LPCSTR text) override {
-    begins.push_back({owner, caption ? caption : "", text ? text : ""});
-    return 0;
-  }
-  bool Step(LONG done, LONG total) override {
-    steps.emplace_back(done, total);
-    return static_cast<int>(steps.size()) != stopAtStep;
-  }
-  void End() override { ++ends; }
-
-  struct Begun {
-    HWND owner;
-    std::string caption, text;
-  };
-  std::vector<Begun> begins;
-  std::vector<std::pair<LONG, LONG>> steps;
-  int ends = 0;
-  int stopAtStep = 0;  // the step that asks to stop (1-based); 0: none
-};
+using morvelo::test::ProgressRecorder;
 
 inline Bytes FormatBytes(WORD tag, WORD channels, DWORD rate, WORD bits) {
   const WORD align = static_cast<WORD>(channels * bits / 8);

@@ -85,6 +85,24 @@ TEST_F(WaveWriterTest, ALargeBlockIsWrittenInOnePassWithProgressEvery16384Bytes)
   ReleaseWave(&again);
 }
 
+// A block several times the writer's buffer, of odd length: every byte
+// lands where it belongs across the buffer's refills, with the pad byte
+// and the progress every 16384 bytes.
+TEST_F(WaveWriterTest, ABlockLongerThanTheBufferIsWrittenWhole) {
+  const size_t length = 3 * 262144 + 4097;
+  const Bytes data = Ramp(length);
+  Hold(Mono8(), data);
+  const std::string out = Path("long.wav");
+  ASSERT_EQ(SaveWaveFile(out.c_str(), &CurrentWave), 1);
+  EXPECT_EQ(morvelo::test::ReadFileBytes(out), WaveFile(Mono8(), data));
+  ASSERT_EQ(progress->steps.size(), (length + 16383) / 16384);
+  for (const auto& [done, total] : progress->steps) {
+    EXPECT_EQ((length - static_cast<size_t>(done) - 1) % 16384, 0u) << done;
+    EXPECT_EQ(total, static_cast<LONG>(length));
+  }
+  EXPECT_EQ(progress->ends, 1);
+}
+
 TEST_F(WaveWriterTest, AStopRequestDoesNotBreakOffTheWrite) {
   const Bytes data = Ramp(40000);
   Hold(Mono8(), data);

@@ -142,16 +142,7 @@ TEST_F(CdCommandTest, BadUsageAndFilesThatCannotBeMade) {
       << noFolder.err;
 }
 
-// The CRC-32 of zlib and of the best-known Windows ripper's copy CRC,
-// bit by bit.
-uint32_t Crc32(const std::vector<uint8_t>& bytes) {
-  uint32_t crc = 0xFFFFFFFF;
-  for (uint8_t b : bytes) {
-    crc ^= b;
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-  }
-  return ~crc;
-}
+using morvelo::test::BitwiseCrc32;
 
 std::string Hex(uint32_t value) {
   char text[16];
@@ -211,10 +202,10 @@ TEST_F(VerifiedCopyTest, EveryTrackWithItsChecksumsAtEveryReadOffset) {
       // Exactly the track, moved by the offset; silence off the disc.
       ASSERT_EQ(data.size(), static_cast<size_t>(ends[t - 1] - start) * kFrame) << file;
       EXPECT_TRUE(data == three.Bytes((start * 588LL + offset) * 4, data.size())) << file;
-      const std::string line = "Track " + std::to_string(t) + "  CRC32 " + Hex(Crc32(data)) + "  AccurateRip " +
+      const std::string line = "Track " + std::to_string(t) + "  CRC32 " + Hex(BitwiseCrc32(data)) + "  AccurateRip " +
                                AccurateRip(file, t, 3, folder) + "\n";
       EXPECT_NE(run.out.find(line), std::string::npos) << "offset " << offset << ": " << line << run.out;
-      EXPECT_NE(log.find("Copy CRC:        " + Hex(Crc32(data))), std::string::npos) << log;
+      EXPECT_NE(log.find("Copy CRC:        " + Hex(BitwiseCrc32(data))), std::string::npos) << log;
       EXPECT_NE(log.find("Sectors:         " + std::to_string(start) + " to " + std::to_string(ends[t - 1] - 1)),
                 std::string::npos)
           << log;
@@ -257,7 +248,7 @@ TEST_F(VerifiedCopyTest, VerifyCatchesAReadThatWentWrongOnce) {
   ASSERT_EQ(clean.status, 0) << clean.err;
   const std::string cleanLog = Slurp(folder / "clean.log");
   EXPECT_NE(cleanLog.find("Copy mode:              test and copy"), std::string::npos) << cleanLog;
-  EXPECT_NE(cleanLog.find("Test CRC:        " + Hex(Crc32(Audio()))), std::string::npos) << cleanLog;
+  EXPECT_NE(cleanLog.find("Test CRC:        " + Hex(BitwiseCrc32(Audio()))), std::string::npos) << cleanLog;
   EXPECT_NE(cleanLog.find("Verified:        yes\n  Result:          copies match"), std::string::npos) << cleanLog;
 
   // Sector 130 fails 48 times: the test read's four tries, then the 44

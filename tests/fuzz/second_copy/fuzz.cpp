@@ -6,7 +6,7 @@
 
 #include "fuzz_support.h"
 #include "platform/user.h"
-#include "wm.h"
+#include "core/wm.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <functional>
 #include <tuple>
 
-#include "canvas.h"
+#include "morvelo/canvas.h"
 
-using namespace gdi_test;
+using namespace morvelo::test;
 
 namespace {
 
@@ -66,9 +66,9 @@ TEST(GdiBlit, MonochromeAndColourConvertByTextAndBackground) {
   SetTextColor(dest.dc(), RGB(255, 0, 0));  // black bits
   SetBkColor(dest.dc(), RGB(0, 0, 255));    // white bits
   BitBlt(dest.dc(), 0, 0, 4, 2, monoDc, 0, 0, SRCCOPY);
-  EXPECT_EQ(dest.Pic(), Rows({"brbr", "rbrb"}));
+  EXPECT_EQ(dest.Picture(), Rows({"brbr", "rbrb"}));
   BitBlt(dest.dc(), 0, 0, 4, 2, monoDc, 0, 0, NOTSRCCOPY);
-  EXPECT_EQ(dest.Pic(), Rows({"ycyc", "cycy"}));  // blue and red inverted
+  EXPECT_EQ(dest.Picture(), Rows({"ycyc", "cycy"}));  // blue and red inverted
 
   // Colour to monochrome: the source background becomes white, all else black.
   Canvas colour(4, 1, RGB(255, 0, 0));
@@ -110,7 +110,7 @@ TEST(GdiBlit, EmbossSequenceShadesTheShapeEdges) {
   BitBlt(dc, x - 1, y - 1, w, h, pic, w, 0, SRCAND);
   BitBlt(dc, x - 1, y, w, h, pic, w, 0, SRCAND);
   BitBlt(dc, x, y, w, h, pic, 0, 0, SRCPAINT);
-  EXPECT_EQ(box.Pic(), Rows({"---------", "---------", "--###----", "--#--..--", "--#--..--", "--#--..--",
+  EXPECT_EQ(box.Picture(), Rows({"---------", "---------", "--###----", "--#--..--", "--#--..--", "--#--..--",
                              "----...--", "---------", "---------"}));
   SelectObject(pic, oldPic);
   DeleteDC(pic);
@@ -123,9 +123,9 @@ TEST(GdiBlit, OverlappingCopyOnOneSurfaceDoesNotSmear) {
   const COLORREF colours[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 0), RGB(0, 0, 0)};
   for (int i = 0; i < 5; ++i) SetPixel(canvas.dc(), i, 0, colours[i]);
   BitBlt(canvas.dc(), 1, 0, 4, 1, canvas.dc(), 0, 0, SRCCOPY);
-  EXPECT_EQ(canvas.Pic(), "rrgby");
+  EXPECT_EQ(canvas.Picture(), "rrgby");
   BitBlt(canvas.dc(), 0, 0, 4, 1, canvas.dc(), 1, 0, SRCCOPY);
-  EXPECT_EQ(canvas.Pic(), "rgbyy");
+  EXPECT_EQ(canvas.Picture(), "rgbyy");
 }
 
 TEST(GdiBlit, ClippingLimitsTheDestinationOnly) {
@@ -138,10 +138,10 @@ TEST(GdiBlit, ClippingLimitsTheDestinationOnly) {
   HRGN none = CreateRectRgn(0, 0, 0, 0);
   SelectClipRgn(dc, none);  // clip everything away for a while
   BitBlt(dc, 0, 0, 6, 4, source.dc(), 0, 0, SRCCOPY);
-  EXPECT_EQ(dest.Pic(), Rows({"......", "......", "......", "......"}));
+  EXPECT_EQ(dest.Picture(), Rows({"......", "......", "......", "......"}));
   RestoreDC(dc, saved);
   BitBlt(dc, 0, 0, 6, 4, source.dc(), 0, 0, SRCCOPY);
-  EXPECT_EQ(dest.Pic(), Rows({"......", ".rrrr.", ".r..r.", ".rrrr."}));
+  EXPECT_EQ(dest.Picture(), Rows({"......", ".rrrr.", ".r..r.", ".rrrr."}));
   RECT box{};
   EXPECT_EQ(GetClipBox(dc, &box), COMPLEXREGION);
   EXPECT_EQ((std::tuple{box.left, box.top, box.right, box.bottom}), (std::tuple{1, 1, 5, 4}));
@@ -151,7 +151,7 @@ TEST(GdiBlit, ClippingLimitsTheDestinationOnly) {
   Canvas small(2, 2, RGB(0, 0, 255));
   Canvas target(4, 4);
   BitBlt(target.dc(), 0, 0, 4, 4, small.dc(), -1, -1, SRCCOPY);
-  EXPECT_EQ(target.Pic(), Rows({"....", ".bb.", ".bb.", "...."}));
+  EXPECT_EQ(target.Picture(), Rows({"....", ".bb.", ".bb.", "...."}));
 }
 
 TEST(GdiBlit, StretchModesDecideWhatShrinkingKeeps) {
@@ -166,16 +166,16 @@ TEST(GdiBlit, StretchModesDecideWhatShrinkingKeeps) {
     Canvas dest(2, 1, RGB(255, 0, 0));
     SetStretchBltMode(dest.dc(), c.mode);
     StretchBlt(dest.dc(), 0, 0, 2, 1, source.dc(), 0, 0, 4, 1, SRCCOPY);
-    EXPECT_EQ(dest.Pic(), c.picture) << c.mode;
+    EXPECT_EQ(dest.Picture(), c.picture) << c.mode;
   }
   // Enlarging repeats pixels; opposite signs mirror.
   Canvas two(2, 1, RGB(255, 0, 0));
   SetPixel(two.dc(), 1, 0, RGB(0, 0, 255));
   Canvas big(4, 2);
   StretchBlt(big.dc(), 0, 0, 4, 2, two.dc(), 0, 0, 2, 1, SRCCOPY);
-  EXPECT_EQ(big.Pic(), Rows({"rrbb", "rrbb"}));
+  EXPECT_EQ(big.Picture(), Rows({"rrbb", "rrbb"}));
   StretchBlt(big.dc(), 4, 0, -4, 1, two.dc(), 0, 0, 2, 1, SRCCOPY);
-  EXPECT_EQ(big.Pic(), Rows({"bbrr", "rrbb"}));
+  EXPECT_EQ(big.Picture(), Rows({"bbrr", "rrbb"}));
 }
 
 }  // namespace

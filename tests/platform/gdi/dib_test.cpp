@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "canvas.h"
+#include "morvelo/canvas.h"
 #include "platform/gdi_dib.h"
 
-using namespace gdi_test;
+using namespace morvelo::test;
 
 namespace {
 
@@ -125,7 +125,7 @@ TEST(GdiDib, EveryDepthAndHeaderDecodes) {
     std::vector<uint8_t> dib = Pack(c.layout, &bits);
     Canvas canvas(4, 2, RGB(128, 128, 128));
     EXPECT_EQ(Show(canvas.dc(), dib, bits, 0, 0, 4, 2, 0, 0, 4, 2), 2) << c.name;
-    EXPECT_EQ(canvas.Pic(), c.picture) << c.name;
+    EXPECT_EQ(canvas.Picture(), c.picture) << c.name;
     platform::Surface decoded;
     ASSERT_TRUE(platform::DecodePackedDib(dib, decoded)) << c.name;
     EXPECT_EQ(Picture(decoded), c.picture) << c.name;
@@ -137,12 +137,12 @@ TEST(GdiDib, StretchAndSourceRectangles) {
   std::vector<uint8_t> dib = Pack({8, false, false, Palette(8), {{0, 1}, {2, 3}}}, &bits);
   Canvas canvas(4, 4);
   Show(canvas.dc(), dib, bits, 0, 0, 4, 4, 0, 0, 2, 2);
-  EXPECT_EQ(canvas.Pic(), Rows({"rrgg", "rrgg", "bbyy", "bbyy"}));
+  EXPECT_EQ(canvas.Picture(), Rows({"rrgg", "rrgg", "bbyy", "bbyy"}));
   // The source origin of a bottom-up DIB is its lower-left corner: row 0
   // of the source rectangle is the picture's bottom row.
   Canvas row(2, 1);
   Show(row.dc(), dib, bits, 0, 0, 2, 1, 0, 0, 2, 1);
-  EXPECT_EQ(row.Pic(), "by");
+  EXPECT_EQ(row.Picture(), "by");
   // Shrinking a picture, and a raster operation on the way.
   Canvas one(1, 1, RGB(255, 255, 255));
   SetStretchBltMode(one.dc(), COLORONCOLOR);
@@ -158,9 +158,9 @@ TEST(GdiDib, SetDIBitsToDeviceDrawsTheBandItHolds) {
   // Stored scan line 1 (the middle row, green) alone.
   const uint8_t* band = dib.data() + bits + 4;
   EXPECT_EQ(SetDIBitsToDevice(canvas.dc(), 0, 0, 2, 3, 0, 0, 1, 1, band, info, DIB_RGB_COLORS), 1);
-  EXPECT_EQ(canvas.Pic(), Rows({"..", "gg", ".."}));
+  EXPECT_EQ(canvas.Picture(), Rows({"..", "gg", ".."}));
   EXPECT_EQ(SetDIBitsToDevice(canvas.dc(), 0, 0, 2, 3, 0, 0, 0, 3, dib.data() + bits, info, DIB_RGB_COLORS), 3);
-  EXPECT_EQ(canvas.Pic(), Rows({"rr", "gg", "bb"}));
+  EXPECT_EQ(canvas.Picture(), Rows({"rr", "gg", "bb"}));
 }
 
 TEST(GdiDib, MalformedBlocksAreRefused) {
@@ -220,7 +220,7 @@ TEST(GdiDib, SourceRectangleBeyondThePictureDrawsWhatExists) {
   Canvas canvas(4, 4);
   // Two columns to the left of the picture and one row above it.
   Show(canvas.dc(), dib, bits, 0, 0, 4, 3, -2, -1, 4, 3);
-  EXPECT_EQ(canvas.Pic(), Rows({"..rg", "..by", "....", "...."}));
+  EXPECT_EQ(canvas.Picture(), Rows({"..rg", "..by", "....", "...."}));
 }
 
 TEST(GdiDib, BlackAndWhiteImagesBecomeMonochromeBitmaps) {

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "canvas.h"
+#include "morvelo/canvas.h"
 
-using namespace gdi_test;
+using namespace morvelo::test;
 
 namespace {
 
@@ -30,7 +30,7 @@ TEST(GdiLines, EndPointIsNotPainted) {
   for (const Case& c : cases) {
     Canvas canvas(6, 4);
     Line(canvas.dc(), c.from.x, c.from.y, c.to.x, c.to.y);
-    EXPECT_EQ(canvas.Pic(), c.picture) << c.from.x << "," << c.from.y << " -> " << c.to.x << "," << c.to.y;
+    EXPECT_EQ(canvas.Picture(), c.picture) << c.from.x << "," << c.from.y << " -> " << c.to.x << "," << c.to.y;
     POINT pos;
     MoveToEx(canvas.dc(), 0, 0, &pos);
     EXPECT_EQ(pos.x, c.to.x);  // LineTo moved the current position to the end
@@ -57,7 +57,7 @@ TEST(GdiLines, EtchedFramePixels) {
   };
   ring(0, 0, 6, 5, RGB(255, 255, 255), RGB(0, 0, 0));
   ring(1, 1, 5, 4, RGB(0, 0, 0), RGB(255, 255, 255));
-  EXPECT_EQ(canvas.Pic(), Rows({".....#", ".###.#", ".#--.#", ".#...#", ".#####"}));
+  EXPECT_EQ(canvas.Picture(), Rows({".....#", ".###.#", ".#--.#", ".#...#", ".#####"}));
 }
 
 TEST(GdiLines, AllSixteenBinaryModes) {
@@ -131,7 +131,7 @@ TEST(GdiLines, XorStrokesDrawnTwiceVanish) {
   SetROP2(square.dc(), R2_XORPEN);
   POINT pts[] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}};
   Polyline(square.dc(), pts, 5);
-  EXPECT_EQ(square.Pic(), Rows({"#####", "#...#", "#...#", "#...#", "#####"}));
+  EXPECT_EQ(square.Picture(), Rows({"#####", "#...#", "#...#", "#...#", "#####"}));
 }
 
 TEST(GdiLines, WidePensCoverEachPixelOnce) {
@@ -140,13 +140,13 @@ TEST(GdiLines, WidePensCoverEachPixelOnce) {
   Selected pen(dc, CreatePen(PS_SOLID, 3, RGB(255, 255, 255)));
   SetROP2(dc, R2_XORPEN);
   Line(dc, 1, 2, 5, 2);
-  EXPECT_EQ(canvas.Pic(), Rows({"........", "######..", "######..", "######..", "........"}));
+  EXPECT_EQ(canvas.Picture(), Rows({"........", "######..", "######..", "######..", "........"}));
   Line(dc, 1, 2, 5, 2);
   // Diagonal: the pen squares overlap, yet each pixel is inverted once.
   Line(dc, 2, 0, 6, 4);
-  EXPECT_EQ(canvas.Pic(), Rows({".####...", ".#####..", "..#####.", "...####.", "....###."}));
+  EXPECT_EQ(canvas.Picture(), Rows({".####...", ".#####..", "..#####.", "...####.", "....###."}));
   Line(dc, 2, 0, 6, 4);
-  EXPECT_EQ(canvas.Pic(), Rows({"........", "........", "........", "........", "........"}));
+  EXPECT_EQ(canvas.Picture(), Rows({"........", "........", "........", "........", "........"}));
 }
 
 TEST(GdiLines, NullPenDrawsNothingButMoves) {
@@ -154,11 +154,11 @@ TEST(GdiLines, NullPenDrawsNothingButMoves) {
   HDC dc = canvas.dc();
   SelectObject(dc, GetStockObject(NULL_PEN));
   Line(dc, 0, 0, 4, 0);
-  EXPECT_EQ(canvas.Pic(), Rows({"....", "...."}));
+  EXPECT_EQ(canvas.Picture(), Rows({"....", "...."}));
   EXPECT_EQ(GetCurrentPosition(dc), static_cast<DWORD>(MAKELONG(4, 0)));
   SelectObject(dc, GetStockObject(BLACK_PEN));
   LineTo(dc, 0, 0);  // from (4, 0), which lies outside the bitmap
-  EXPECT_EQ(canvas.Pic(), Rows({".###", "...."}));
+  EXPECT_EQ(canvas.Picture(), Rows({".###", "...."}));
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 
 #include <tuple>
 
-#include "canvas.h"
+#include "morvelo/canvas.h"
 
-using namespace gdi_test;
+using namespace morvelo::test;
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "canvas.h"
+#include "morvelo/canvas.h"
 
-using namespace gdi_test;
+using namespace morvelo::test;
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST(GdiFigures, OutlineAndFillInsideTheBox) {
     Canvas canvas(8, 6);
     Tools tools(canvas.dc(), GetStockObject(c.stockPen), RGB(255, 0, 0));
     c.draw(canvas.dc());
-    EXPECT_EQ(canvas.Pic(), c.picture) << c.name;
+    EXPECT_EQ(canvas.Picture(), c.picture) << c.name;
   }
 }
 
@@ -76,7 +76,7 @@ TEST(GdiFigures, OneColourRectanglesAndTheirUses) {
   }
   // The default black pen on a rectangle two wide: a 2-pixel black line.
   Rectangle(dc, 6, 0, 8, 3);
-  EXPECT_EQ(canvas.Pic(), Rows({"bbb...##", "bbb.g.##", "bbb.g.##", "bbb.g...", "bbb....."}));
+  EXPECT_EQ(canvas.Picture(), Rows({"bbb...##", "bbb.g.##", "bbb.g.##", "bbb.g...", "bbb....."}));
 }
 
 TEST(GdiFigures, XorFigureDrawnTwiceVanishes) {
@@ -102,7 +102,7 @@ TEST(GdiFills, BrushCallsIgnoreTheBinaryMode) {
   FillRect(dc, &all, red);  // copied, not XORed: still red
   FrameRect(dc, &inner, (HBRUSH)GetStockObject(BLACK_BRUSH));
   InvertRect(dc, &left);
-  EXPECT_EQ(canvas.Pic(), Rows({"ccrrrr", "c.###r", "c.###r", "ccrrrr"}));
+  EXPECT_EQ(canvas.Picture(), Rows({"ccrrrr", "c.###r", "c.###r", "ccrrrr"}));
   DeleteObject(red);
 }
 

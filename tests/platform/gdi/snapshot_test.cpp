@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "canvas.h"
+#include "morvelo/canvas.h"
 
-using namespace gdi_test;
+using namespace morvelo::test;
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <set>
 #include <string>
 
-#include "canvas.h"
+#include "morvelo/canvas.h"
 #include "platform/gdi_font.h"
 
-using namespace gdi_test;
+using namespace morvelo::test;
 
 namespace {
 

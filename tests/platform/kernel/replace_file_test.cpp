@@ -117,6 +117,42 @@ TEST_F(ReplaceFileTest, TheFileBeingReplacedStaysReadableUntilTheRename) {
   _lclose(input);
 }
 
+TEST_F(ReplaceFileTest, AnAdoptedFileBecomesTheContentsWithoutACopy) {
+  Put(Path("out/made"), "made elsewhere");
+  const ino_t made = Inode(Path("out/made"));
+  {
+    platform::FileReplacement replacement(Path("out/KEEP.WAV"));
+    ASSERT_TRUE(replacement.Write(std::string_view("dropped")));
+    ASSERT_TRUE(replacement.Adopt(Path("out/made")));
+    EXPECT_FALSE(std::filesystem::exists(Path("out/made")));
+    EXPECT_EQ(Text(Path("out/KEEP.WAV")), "the old contents") << "nothing replaced before the commit";
+    ASSERT_TRUE(replacement.Write(std::string_view(", then more")));
+    ASSERT_TRUE(replacement.Commit());
+  }
+  EXPECT_EQ(Text(Path("out/KEEP.WAV")), "made elsewhere, then more");
+  EXPECT_EQ(Inode(Path("out/KEEP.WAV")), made);
+  EXPECT_EQ(FolderNames(Path("out")), std::vector<std::string>{"KEEP.WAV"});
+
+  // Abandoned after the adoption, the adopted file goes and the target stays.
+  Put(Path("out/made"), "also made");
+  {
+    platform::FileReplacement replacement(Path("out/KEEP.WAV"));
+    ASSERT_TRUE(replacement.Adopt(Path("out/made")));
+  }
+  EXPECT_EQ(Text(Path("out/KEEP.WAV")), "made elsewhere, then more");
+  EXPECT_EQ(FolderNames(Path("out")), std::vector<std::string>{"KEEP.WAV"});
+
+  // A file that is not there, or a replacement already failed, takes nothing.
+  platform::FileReplacement replacement(Path("out/KEEP.WAV"));
+  EXPECT_FALSE(replacement.Adopt(Path("out/missing")));
+  EXPECT_NE(replacement.Error(), 0);
+  ASSERT_TRUE(replacement.Write(std::string_view("still open")));
+  Put(Path("out/made"), "kept");
+  replacement.MarkFailed();
+  EXPECT_FALSE(replacement.Adopt(Path("out/made")));
+  EXPECT_EQ(Text(Path("out/made")), "kept");
+}
+
 TEST_F(ReplaceFileTest, ALinkIsFollowedAndKept) {
   std::filesystem::create_symlink(Path("out/KEEP.WAV"), Path("LINK.WAV"));
   ASSERT_TRUE(platform::ReplaceFileContents(Path("LINK.WAV"), std::string_view("through the link")));

@@ -136,4 +136,13 @@ TestDisc WriteTocImage(const std::filesystem::path& folder, const std::vector<ui
   return disc;
 }
 
+uint32_t BitwiseCrc32(const std::vector<uint8_t>& bytes) {
+  uint32_t crc = 0xFFFFFFFF;
+  for (uint8_t b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
 }  // namespace morvelo::test

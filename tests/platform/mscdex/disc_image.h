@@ -37,4 +37,8 @@ TestDisc WriteCueImage(const std::filesystem::path& folder, const std::vector<ui
 TestDisc WriteTocImage(const std::filesystem::path& folder, const std::vector<uint8_t>& audio,
                        const std::vector<int32_t>& trackFrames);
 
+// The CRC-32 of zlib and of the best-known Windows ripper's copy CRC,
+// computed bit by bit, to check copies' CRCs against.
+uint32_t BitwiseCrc32(const std::vector<uint8_t>& bytes);
+
 }  // namespace morvelo::test

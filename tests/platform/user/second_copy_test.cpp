@@ -15,7 +15,7 @@
 #include "morvelo/gui_harness.h"
 
 namespace platform::user {
-sockaddr_un OtherCopySocketAddress(socklen_t* length);  // the layer's own, in platform/user/wm.h
+sockaddr_un OtherCopySocketAddress(socklen_t* length);  // the layer's own, in platform/user/core/wm.h
 }
 
 namespace {

@@ -14,62 +14,41 @@ compiler=$2
 show=$3
 headers=$4
 work=$5
-for tool in Xvfb xdotool import; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
-done
-rm -rf "$work" && mkdir -p "$work/root"
-cat > "$work/root/PLATFORM.INI" <<'INI'
-[display]
-backend=sdl
-width=800
-height=600
-scale=1
-INI
+. "$(dirname "${BASH_SOURCE[0]}")/../../support/smoke.sh"
+smoke_need Xvfb xdotool import
+smoke_begin "$work"
+smoke_layer_root "$work/root" 800x600
 script="$work/new.rc"
 printf '// A script the smoke test fills.\n' > "$script"
-
-xvfb=""
-app=""
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-. "$(dirname "$0")/../../../tools/smoke_xvfb.sh"
-start_private_xvfb 141 160 "$work/xvfb.log"
+smoke_start_xvfb 800x600x24
 
 log="$work/editor.log"
-fail() {
-  import -window root "$work/failure.png" 2>/dev/null
-  echo "FAILED: $*"
-  echo "--- editor output:"
-  cat "$log"
-  exit 1
-}
 # Waits for the editor's n-th line starting with `what` and prints it.
-waitLine() {
-  local what=$1 n=$2 line=""
-  for _ in $(seq 100); do
-    line=$(grep "^$what " "$log" | sed -n "${n}p")
-    [ -n "$line" ] && { echo "$line"; return 0; }
-    sleep 0.1
+waitLine() { smoke_line "$log" "^$1 " "$2"; }
+# Drags from X Y through the points DX DY from it, pressed on the first.
+# Each step waits a little, so that the window has the pointer where the
+# step put it before the next one (the machine may be busy).
+drag() {
+  local x=$1 y=$2
+  shift 2
+  xdotool mousemove "$x" "$y"
+  sleep 0.3
+  xdotool mousedown 1
+  while [ $# -ge 2 ]; do
+    sleep 0.3
+    xdotool mousemove $((x + $1)) $((y + $2))
+    shift 2
   done
-  return 1
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.3
 }
 
 MORVELO_ROOT="$work/root" "$editor" "$script" >"$log" 2>&1 &
 app=$!
-window=""
-for _ in $(seq 200); do
-  window=$(xdotool search --name "Dialog Editor" 2>/dev/null | head -1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "the editor's window did not appear"
+smoke_track "$app"
+smoke_window_named "Dialog Editor" "the editor's window"
 waitLine opened 1 >/dev/null || fail "the script was not opened"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-ox=$X; oy=$Y
 
 # A new dialog; its client area is where the editor says.
 xdotool key ctrl+n
@@ -115,18 +94,7 @@ waitLine dialog $shown >/dev/null || fail "the style dialog's OK did not show th
 # and the down arrow. The editor says how many pixels 4 by 8 units are.
 editX=$(( (8 + 240) * 4 / bx + 35 * 4 / bx + 1 )); editY=$(( (8 + 45) * 8 / by + 24 * 8 / by ))
 ex=$((ox + cx + 8 + 240 + 20)); ey=$((oy + cy + 8 + 45 + 5))
-# Each step waits a little, so that the window has the pointer where the
-# step put it before the next one (the machine may be busy).
-xdotool mousemove "$ex" "$ey"
-sleep 0.3
-xdotool mousedown 1
-sleep 0.3
-xdotool mousemove $((ex + 15)) $((ey + 10))
-sleep 0.3
-xdotool mousemove $((ex + 35)) $((ey + 24))
-sleep 0.3
-xdotool mouseup 1
-sleep 0.3
+drag "$ex" "$ey" 15 10 35 24
 xdotool key Right shift+Down shift+Down
 sleep 0.5
 # The list box (the eighth entry, 60 by 40 units) sized by its lower right
@@ -134,16 +102,8 @@ sleep 0.5
 lx=$(( (8 + 120) * 4 / bx )); ly=$(( (8 + 90) * 8 / by ))
 cornerX=$(( ox + cx + (lx + 60) * bx / 4 - 3 )); cornerY=$(( oy + cy + (ly + 40) * by / 8 - 3 ))
 listCx=$(( 60 + 16 * 4 / bx )); listCy=$(( 40 + 16 * 8 / by ))
-xdotool mousemove "$cornerX" "$cornerY"
-sleep 0.3
-xdotool mousedown 1
-sleep 0.3
-xdotool mousemove $((cornerX + 8)) $((cornerY + 8))
-sleep 0.3
-xdotool mousemove $((cornerX + 16)) $((cornerY + 16))
-sleep 0.3
-xdotool mouseup 1
-sleep 0.5
+drag "$cornerX" "$cornerY" 8 8 16 16
+sleep 0.2
 # One more button, placed and deleted again.
 read -r _ _ tx ty _ <<<"$(grep '^tool 4 ' "$log")"
 xdotool mousemove $((ox + tx)) $((oy + ty))
@@ -178,13 +138,5 @@ for class in VelBut VelText VelNumEdit VelDeco button edit static listbox combob
 done
 
 # Exit from the menu: saved, so no question.
-xdotool key alt+f
-sleep 0.3
-xdotool key x
-for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app" 2>/dev/null && fail "Exit did not end the editor"
-wait "$app"
-code=$?
-app=""
-[ "$code" = 0 ] || fail "the editor ended with $code"
+smoke_exit_from_menu "$app" "the editor"
 echo "passed; screenshots in $work"

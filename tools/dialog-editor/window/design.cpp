@@ -17,10 +17,6 @@ namespace {
 constexpr int kMark = 2;     // the frame around the selected control, outside it
 constexpr int kHandle = 6;   // the sizing handle at its lower right corner
 
-POINT ScreenPoint(HWND window, LPARAM lParam);
-int ControlAt(Editor& e, POINT screen);
-void Press(Editor& e, int index, POINT screen, DWORD time);
-
 LRESULT CALLBACK PlaceholderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_PAINT) {
     PAINTSTRUCT ps;
@@ -76,44 +72,6 @@ void OpenStyle(Editor& e, int index) {
   RebuildDesign(e);
 }
 
-BOOL CALLBACK DesignProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  Editor& e = TheEditor();
-  switch (message) {
-    case WM_INITDIALOG: return FALSE;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      const HDC dc = BeginPaint(dialog, &ps);
-      if (e.selected >= 0 && e.current >= 0 && e.selected < static_cast<int>(Current(e).controls.size())) {
-        RECT r = Pixels(e, Current(e).controls[static_cast<size_t>(e.selected)]);
-        InflateRect(&r, kMark, kMark);
-        const HBRUSH mark = CreateSolidBrush(RGB(0, 0, 128));
-        for (int i = 0; i < kMark; ++i) {
-          FrameRect(dc, &r, mark);
-          InflateRect(&r, -1, -1);
-        }
-        RECT handle{r.right + 1, r.bottom + 1, r.right + 1 + kHandle, r.bottom + 1 + kHandle};
-        FillRect(dc, &handle, mark);
-        DeleteObject(mark);
-      }
-      EndPaint(dialog, &ps);
-      return TRUE;
-    }
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      const POINT screen = ScreenPoint(dialog, lParam);
-      Press(e, e.placing >= 0 ? -1 : ControlAt(e, screen), screen, static_cast<DWORD>(GetMessageTime()));
-      return TRUE;
-    }
-    case WM_KEYDOWN: DesignKey(e, wParam); return TRUE;
-    case WM_CLOSE:
-      // It closes with the script: closing it (or the host window while it
-      // is active) closes the editor.
-      PostMessage(e.main, WM_CLOSE, 0, 0);
-      return TRUE;
-    default: return FALSE;
-  }
-}
-
 // The control of the shown dialog a window belongs to, or -1.
 int ControlOf(const Editor& e, HWND window) {
   while (window && GetParent(window) != e.design) window = GetParent(window);
@@ -133,46 +91,6 @@ POINT ScreenPoint(HWND window, LPARAM lParam) {
           static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(lParam)))};
   ClientToScreen(window, &p);
   return p;
-}
-
-LRESULT CALLBACK TakenControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  Editor& e = TheEditor();
-  const auto own = ownProcs.find(window);
-  if (own == ownProcs.end()) return DefWindowProc(window, message, wParam, lParam);
-  switch (message) {
-    case WM_NCHITTEST: return HTCLIENT;  // statics and group boxes too
-    case WM_SETCURSOR: SetCursor(LoadCursor(0, IDC_ARROW)); return TRUE;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      Press(e, ControlOf(e, window), ScreenPoint(window, lParam), static_cast<DWORD>(GetMessageTime()));
-      return 0;
-    case WM_KEYDOWN: DesignKey(e, wParam); return 0;
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-    case WM_KEYUP:
-    case WM_CHAR:
-      return 0;
-    case WM_NCDESTROY: {
-      const WNDPROC proc = own->second;
-      ownProcs.erase(own);
-      return CallWindowProc(proc, window, message, wParam, lParam);
-    }
-    default: return CallWindowProc(own->second, window, message, wParam, lParam);
-  }
-}
-
-BOOL CALLBACK TakeControl(HWND window, LPARAM) {
-  const auto proc = reinterpret_cast<WNDPROC>(GetWindowLong(window, GWL_WNDPROC));
-  if (proc == TakenControlProc) return TRUE;
-  ownProcs[window] = proc;
-  SetWindowLong(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(TakenControlProc));
-  return TRUE;
 }
 
 // The smallest control at a point of the dialog, for presses that reach
@@ -297,6 +215,84 @@ void Drag(Editor& e, POINT screen, bool done) {
   e.drag = Editor::Drag::None;
   ReleaseCapture();
   if (c.x != e.dragStart.x || c.y != e.dragStart.y || c.cx != e.dragStart.cx || c.cy != e.dragStart.cy) MarkChanged(e);
+}
+
+BOOL CALLBACK DesignProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  Editor& e = TheEditor();
+  switch (message) {
+    case WM_INITDIALOG: return FALSE;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      const HDC dc = BeginPaint(dialog, &ps);
+      if (e.selected >= 0 && e.current >= 0 && e.selected < static_cast<int>(Current(e).controls.size())) {
+        RECT r = Pixels(e, Current(e).controls[static_cast<size_t>(e.selected)]);
+        InflateRect(&r, kMark, kMark);
+        const HBRUSH mark = CreateSolidBrush(RGB(0, 0, 128));
+        for (int i = 0; i < kMark; ++i) {
+          FrameRect(dc, &r, mark);
+          InflateRect(&r, -1, -1);
+        }
+        RECT handle{r.right + 1, r.bottom + 1, r.right + 1 + kHandle, r.bottom + 1 + kHandle};
+        FillRect(dc, &handle, mark);
+        DeleteObject(mark);
+      }
+      EndPaint(dialog, &ps);
+      return TRUE;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      const POINT screen = ScreenPoint(dialog, lParam);
+      Press(e, e.placing >= 0 ? -1 : ControlAt(e, screen), screen, static_cast<DWORD>(GetMessageTime()));
+      return TRUE;
+    }
+    case WM_KEYDOWN: DesignKey(e, wParam); return TRUE;
+    case WM_CLOSE:
+      // It closes with the script: closing it (or the host window while it
+      // is active) closes the editor.
+      PostMessage(e.main, WM_CLOSE, 0, 0);
+      return TRUE;
+    default: return FALSE;
+  }
+}
+
+LRESULT CALLBACK TakenControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Editor& e = TheEditor();
+  const auto own = ownProcs.find(window);
+  if (own == ownProcs.end()) return DefWindowProc(window, message, wParam, lParam);
+  switch (message) {
+    case WM_NCHITTEST: return HTCLIENT;  // statics and group boxes too
+    case WM_SETCURSOR: SetCursor(LoadCursor(0, IDC_ARROW)); return TRUE;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      Press(e, ControlOf(e, window), ScreenPoint(window, lParam), static_cast<DWORD>(GetMessageTime()));
+      return 0;
+    case WM_KEYDOWN: DesignKey(e, wParam); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_KEYUP:
+    case WM_CHAR:
+      return 0;
+    case WM_NCDESTROY: {
+      const WNDPROC proc = own->second;
+      ownProcs.erase(own);
+      return CallWindowProc(proc, window, message, wParam, lParam);
+    }
+    default: return CallWindowProc(own->second, window, message, wParam, lParam);
+  }
+}
+
+BOOL CALLBACK TakeControl(HWND window, LPARAM) {
+  const auto proc = reinterpret_cast<WNDPROC>(GetWindowLong(window, GWL_WNDPROC));
+  if (proc == TakenControlProc) return TRUE;
+  ownProcs[window] = proc;
+  SetWindowLong(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(TakenControlProc));
+  return TRUE;
 }
 
 }  // namespace

@@ -78,3 +78,7 @@ void Retitle(Editor& e);
 void MarkChanged(Editor& e);
 
 }  // namespace dlgedit
+
+// The editor's window program (editor_main.cpp), as platform::RunProgram
+// starts it.
+int PASCAL WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show);
