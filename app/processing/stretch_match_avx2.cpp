@@ -442,20 +442,29 @@ class Search {
 };
 
 
+// The search over chunk after chunk of sums, each made by
+// chunkSums(chunk, sums).
+template <typename ChunkSums>
+__attribute__((target("avx2"))) inline int RunSearch(int range, int length, bool wide, const ChunkSums& chunkSums) {
+  Search search(range, length, wide);
+  alignas(64) uint16_t sums[64];
+  while (!search.Done()) {
+    const int chunk = search.Next() / 64;
+    chunkSums(chunk, sums);
+    search.Feed(64 * chunk, sums);
+  }
+  return search.Best();
+}
+
 template <int Groups, int Points>
 __attribute__((target("avx2"))) int SearchFixed(const uint8_t* reference, const uint8_t* const residue[8], int range,
                                                 int length) {
   __m256i refs[Groups];
   for (int g = 0; g < Groups; ++g)
     refs[g] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(reference + 16 * g)));
-  Search search(range, length, false);
-  alignas(32) uint16_t sums[64];
-  while (!search.Done()) {
-    const int chunk = search.Next() / 64;
+  return RunSearch(range, length, false, [&](int chunk, uint16_t* sums) {
     ChunkSumsFixed<Groups, Points>(residue, refs, chunk, length / 8, sums);
-    search.Feed(64 * chunk, sums);
-  }
-  return search.Best();
+  });
 }
 
 template <int Groups, int Points>
@@ -466,14 +475,9 @@ __attribute__((target(MORVELO_WIDE_TARGET))) int SearchFixedWide(const uint8_t* 
   for (int g = 0; g < Groups; ++g)
     refs[g] = Groups % 4 == 0 ? WideStridedReference(reference + 16 * g - 16 * (g % 4), g % 4)
                               : WideReference(reference + 16 * g);
-  Search search(range, length, true);
-  alignas(64) uint16_t sums[64];
-  while (!search.Done()) {
-    const int chunk = search.Next() / 64;
+  return RunSearch(range, length, true, [&](int chunk, uint16_t* sums) {
     ChunkSumsWide<Groups, Points>(residue, refs, chunk, length / 8, sums);
-    search.Feed(64 * chunk, sums);
-  }
-  return search.Best();
+  });
 }
 
 // SearchFixed or SearchFixedWide: Points, when not 0, is length / 8.
@@ -505,14 +509,9 @@ __attribute__((target("avx2"))) int SearchStreams(const uint8_t* reference, cons
     case 8:
       return SearchFixedBy<8, 0>(wide, reference, residue, range, length);
   }
-  Search search(range, length, false);
-  alignas(32) uint16_t sums[64];
-  while (!search.Done()) {
-    const int chunk = search.Next() / 64;
+  return RunSearch(range, length, false, [&](int chunk, uint16_t* sums) {
     ChunkSums(residue, reference, chunk, length / 8, sums);
-    search.Feed(64 * chunk, sums);
-  }
-  return search.Best();
+  });
 }
 
 // Every eighth reference sample in unsigned form, zero-padded.
