@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 #include "processing/stretch_fade.h"
@@ -85,8 +86,14 @@ void BackgroundWriter::Loop() {
 }
 
 bool OutputCollector::Pass() {
+  if (!writer_ && spare) {
+    try {
+      writer_ = std::make_unique<BackgroundWriter>(file);
+    } catch (const std::system_error&) {
+      spare = nullptr;  // no thread to be had: each buffer is written in turn
+    }
+  }
   if (!spare) return Flush();
-  if (!writer_) writer_ = std::make_unique<BackgroundWriter>(file);
   if (!writer_->Wait()) failed = true;
   if (failed) return false;
   if (used > 0) writer_->Start(buffer, used);
