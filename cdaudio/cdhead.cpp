@@ -39,6 +39,6 @@ extern "C" WORD WINAPI GETCDHEAD(TrackEntry FAR* table, DiscInfo FAR* info) {
   const INT16 end = static_cast<INT16>(last + 1);
   DWORD volumeSize = 0;
   GETVOLSIZE(&volumeSize);
-  if (LastRequestSent()) table[end].start = SECTOR2REDBOOK(static_cast<LONG>(volumeSize) - 150);
+  if (LastRequestSent()) table[end].start = SECTOR2REDBOOK(static_cast<LONG>(volumeSize) - platform::mscdex::kPregapFrames);
   return 1;
 }

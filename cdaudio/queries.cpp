@@ -182,3 +182,13 @@ DeviceStatus WINAPI GET2AUDIOHEADPOS(LONG FAR* sector) {
 }
 
 }  // extern "C"
+
+namespace trakdisc {
+
+void ResetQueries() {
+  doorToggle = 0;
+  FreeDosBlock(keptRequest);
+  FreeDosBlock(keptControl);
+}
+
+}  // namespace trakdisc

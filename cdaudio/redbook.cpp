@@ -6,9 +6,9 @@
 
 namespace {
 
-constexpr int32_t kFramesPerMinute = 4500;
-constexpr int32_t kFramesPerSecond = 75;
-constexpr int32_t kHsgOffset = 150;
+using platform::mscdex::kFramesPerMinute;
+using platform::mscdex::kFramesPerSecond;
+constexpr int32_t kHsgOffset = platform::mscdex::kPregapFrames;
 
 char redbookText[20];
 

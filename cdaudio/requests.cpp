@@ -9,7 +9,10 @@ namespace request = platform::mscdex::request;
 
 namespace {
 
-WORD currentDrive = 3;
+// Requests go to D: until the first drive-letter query.
+constexpr WORD kDriveBeforeQuery = 3;
+
+WORD currentDrive = kDriveBeforeQuery;
 RealModeCallBlock realModeCallBlock;
 WORD errorShown = 0;
 bool lastRequestSent = true;
@@ -25,6 +28,13 @@ bool AllocateDosBlock(DWORD size, DosBlock& block) {
   block.segment = HIWORD(both);
   block.bytes = static_cast<BYTE FAR*>(platform::SelectorPointer(block.selector));
   return true;
+}
+
+void ResetRequestState() {
+  currentDrive = kDriveBeforeQuery;
+  errorShown = 0;
+  lastRequestSent = true;
+  ResetQueries();
 }
 
 void FreeDosBlock(DosBlock& block) {

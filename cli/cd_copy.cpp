@@ -22,7 +22,6 @@ namespace {
 
 constexpr size_t kPairBytes = 4;
 constexpr int64_t kRawHeader = 44;
-constexpr LONG kPregapSectors = 150;
 constexpr size_t kWritePiece = 1 << 20;
 constexpr size_t kSumPiece = 16 << 20;
 
@@ -203,7 +202,7 @@ CopyOutcome CopyPass(const CopyRequest& request, CdPromptPresenter& prompts,
   // Everything in sample pairs from sector 0.
   const int64_t a = static_cast<int64_t>(request.start) * kPairsPerSector + request.offset;
   const int64_t b = static_cast<int64_t>(request.end) * kPairsPerSector + request.offset;
-  const int64_t low = static_cast<int64_t>(request.start < 0 ? -kPregapSectors : 0) * kPairsPerSector;
+  const int64_t low = static_cast<int64_t>(request.start < 0 ? -platform::mscdex::kPregapFrames : 0) * kPairsPerSector;
   const int64_t high = static_cast<int64_t>(request.leadOut) * kPairsPerSector;
   const int64_t ra = std::clamp(a, low, std::max(low, high));
   const int64_t rb = std::clamp(b, ra, std::max(ra, high));

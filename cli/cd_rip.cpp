@@ -59,12 +59,11 @@ constexpr char kUsage[] =
     "                          (default abort)\n";
 
 // A second of sample pairs either way.
-constexpr long kLongestOffset = kPairsPerSector * 75;
+constexpr long kLongestOffset = kPairsPerSector * platform::mscdex::kFramesPerSecond;
 // The sectors --start and --end may name: from the start of the two-second
-// pregap to 99 minutes of 4500 sectors (75 a second), the longest a disc
-// can address.
-constexpr long kFirstSector = -150;
-constexpr long kLastSector = 99 * 4500;
+// pregap to 99 minutes, the longest a disc can address.
+constexpr long kFirstSector = -platform::mscdex::kPregapFrames;
+constexpr long kLastSector = 99 * platform::mscdex::kFramesPerMinute;
 
 struct ChannelName {
   const char* name;

@@ -15,7 +15,9 @@ std::string Format(const char* format, auto... values) {
 
 // m:ss.ff of a count of sectors.
 std::string Length(long sectors) {
-  return Format("%ld:%02ld.%02ld", sectors / 4500, sectors / 75 % 60, sectors % 75);
+  using platform::mscdex::kFramesPerMinute, platform::mscdex::kFramesPerSecond;
+  return Format("%ld:%02ld.%02ld", sectors / kFramesPerMinute, sectors / kFramesPerSecond % 60,
+                sectors % kFramesPerSecond);
 }
 
 std::string ResultText(const RippedTrack& t) {

@@ -19,7 +19,7 @@ constexpr char kUsage[] =
     "else the demo disc.\n";
 
 // The length of d sectors as minutes, seconds and frames.
-std::string Duration(LONG sectors) { return REDBOOK2STR(SECTOR2REDBOOK(sectors - 150)); }
+std::string Duration(LONG sectors) { return REDBOOK2STR(SECTOR2REDBOOK(sectors - platform::mscdex::kPregapFrames)); }
 
 }  // namespace
 

@@ -34,17 +34,39 @@ struct ReaderVerdict {
   std::string refusal;
 };
 
-// The sound the reader loaded stays in `wave` (released unless the caller
-// keeps it).
-ReaderVerdict ReadAsTheProgramDoes(const std::string& path, WaveRecord& wave, DWORD* dataOffset) {
+// Runs one of the reader's calls with its boxes kept; false, with the last
+// box as the refusal (a playback warning may come before it), when it fails.
+template <typename Call>
+bool WithReaderBoxes(Call call, std::string& refusal) {
+  auto boxes = std::make_shared<platform::ScriptedMessageBoxPresenter>();
+  const auto previous = platform::SetMessageBoxPresenter(boxes);
+  const bool read = call() != 0;
+  platform::SetMessageBoxPresenter(previous);
+  if (!read) refusal = boxes->Calls().empty() ? "the WAVE reader refuses it" : boxes->Calls().back().text;
+  return read;
+}
+
+// With `wave`, the sound the reader loaded stays there (released unless the
+// caller keeps it). Without, only the reader's checks run: an engine that
+// reads the file itself would gain nothing from a copy of its samples but a
+// pass over them.
+// With dataOffset as well, the kept sound's samples are left unread
+// (ReadWave).
+ReaderVerdict ReadAsTheProgramDoes(const std::string& path, WaveRecord* wave, DWORD* dataOffset) {
   ReaderVerdict verdict;
-  verdict.read = ReadWave(path, wave, verdict.refusal, dataOffset);
+  WaveFacts facts{};
+  if (wave) {
+    verdict.read = ReadWave(path, *wave, verdict.refusal, dataOffset);
+    if (verdict.read) facts = WaveFacts{*wave->format, wave->formatLength, wave->sampleLength};
+  } else {
+    verdict.read = WithReaderBoxes([&] { return InspectWaveFile(path.c_str(), &facts); }, verdict.refusal);
+  }
   if (verdict.read) {
-    verdict.bits = wave.format->wBitsPerSample;
-    verdict.channels = wave.format->wf.nChannels;
-    verdict.rate = static_cast<long>(wave.format->wf.nSamplesPerSec);
-    verdict.bytes = wave.sampleLength;
-    verdict.bytesPerSecond = wave.format->wf.nAvgBytesPerSec;
+    verdict.bits = facts.format.wBitsPerSample;
+    verdict.channels = facts.format.wf.nChannels;
+    verdict.rate = static_cast<long>(facts.format.wf.nSamplesPerSec);
+    verdict.bytes = facts.sampleLength;
+    verdict.bytesPerSecond = facts.format.wf.nAvgBytesPerSec;
   }
   return verdict;
 }
@@ -72,13 +94,9 @@ int CheckReadable(const std::string& path, const std::string& name) {
 }  // namespace
 
 bool ReadWave(const std::string& path, WaveRecord& wave, std::string& refusal, DWORD* dataOffset) {
-  auto boxes = std::make_shared<platform::ScriptedMessageBoxPresenter>();
-  const auto previous = platform::SetMessageBoxPresenter(boxes);
-  const bool read = (dataOffset ? LoadWaveFileUnread(path.c_str(), &wave, dataOffset) : LoadWaveFile(path.c_str(), &wave)) != 0;
-  platform::SetMessageBoxPresenter(previous);
-  // The last box is the refusal (a playback warning may come before it).
-  if (!read) refusal = boxes->Calls().empty() ? "the WAVE reader refuses it" : boxes->Calls().back().text;
-  return read;
+  return WithReaderBoxes(
+      [&] { return dataOffset ? LoadWaveFileUnread(path.c_str(), &wave, dataOffset) : LoadWaveFile(path.c_str(), &wave); },
+      refusal);
 }
 
 EngineInput::~EngineInput() {
@@ -97,7 +115,8 @@ bool EngineInput::TakeWave(WaveRecord& wave) {
 int EngineInput::Open(const std::string& argument, bool raw, EngineForm form) {
   if (const int status = file_.Open(argument); status != kExitSuccess) return status;
   if (const int status = CheckReadable(file_.Path(), Name()); status != kExitSuccess) return status;
-  const ReaderVerdict verdict = ReadAsTheProgramDoes(file_.Path(), wave_, unread_ ? &dataOffset_ : nullptr);
+  const ReaderVerdict verdict =
+      ReadAsTheProgramDoes(file_.Path(), keep_ ? &wave_ : nullptr, unread_ ? &dataOffset_ : nullptr);
   if (verdict.read) bytes_ = verdict.bytes;
   // The engine reads the user's file itself unless it takes this load.
   const auto keepIfAsked = [&] {

@@ -129,8 +129,11 @@ void Command(HWND dialog, WPARAM id, WORD notification) {
     case IDC_CD_FIX_START: HeadInto(&settings.cdCopyStart, dialog); return;
     case IDC_CD_FIX_END: HeadInto(&settings.cdCopyEnd, dialog); return;
     case IDC_CD_STOP: STOPCD(); return;
-    case IDC_CD_PLAY_START: Play(settings.cdCopyStart, 75); return;
-    case IDC_CD_PLAY_END: Play(settings.cdCopyEnd - 75, 75); return;
+    // The ends are heard for one second each.
+    case IDC_CD_PLAY_START: Play(settings.cdCopyStart, platform::mscdex::kFramesPerSecond); return;
+    case IDC_CD_PLAY_END:
+      Play(settings.cdCopyEnd - platform::mscdex::kFramesPerSecond, platform::mscdex::kFramesPerSecond);
+      return;
     case IDC_CD_PLAY_RANGE: Play(settings.cdCopyStart, settings.cdCopyEnd - settings.cdCopyStart); return;
     case IDC_CD_SAVE: Save(dialog); return;
     case IDC_CD_START:

@@ -42,16 +42,21 @@ LONG TypedDiscTime(LPCSTR text, BOOL* clamped) {
   const INT16 minutes = Clamp(NextNumber(text), -1, clamped);
   const INT16 seconds = Clamp(NextNumber(text), 59, clamped);
   const INT16 frames = Clamp(NextNumber(text), 74, clamped);
-  return (static_cast<LONG>(minutes) * 60 + seconds) * 75 + frames - 150;
+  using platform::mscdex::kFramesPerSecond, platform::mscdex::kPregapFrames;
+  return (static_cast<LONG>(minutes) * 60 + seconds) * kFramesPerSecond + frames - kPregapFrames;
 }
 
 LONG CopySizeKb(LONG sectors, INT16 bits, DWORD rate, INT16 channelMode) {
   int64_t factor = bits == 8 ? 1 : 2;
   if (channelMode == Stereo) factor *= 2;
+  // A sector holds a 75th of a second: kFrameBytes / 4 sample frames at
+  // 44100 Hz, fewer at the lower rates. The factor is those frames times 4,
+  // hence the division by 4 x 1000 for kilobytes.
+  using platform::mscdex::kFrameBytes;
   switch (rate) {
-    case 11025: factor *= 588; break;
-    case 22050: factor *= 1176; break;
-    case 44100: factor *= 2352; break;
+    case 11025: factor *= kFrameBytes / 4; break;
+    case 22050: factor *= kFrameBytes / 2; break;
+    case 44100: factor *= kFrameBytes; break;
     default: break;
   }
   // 64-bit: a long range at 44100 Hz 16-bit stereo passes 2^31 bytes x 4.

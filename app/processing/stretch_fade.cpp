@@ -68,6 +68,36 @@ __attribute__((target("avx2"))) void CrossFadeAvx2(signed char* destination, con
     destination[i] = static_cast<signed char>(Mix(outgoing[i], incoming[i], table.fadeOut[i], table.fadeIn[i]) ^ flip);
 }
 
+// GCC 12's AVX-512 headers start unmasked results from an undefined
+// register, which its uninitialised-use check reports inside the headers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// CrossFadeAvx2 on 32 samples at a time, the last part by masked loads and
+// stores; VPMOVWB keeps each word's low byte, as the AVX2 kernel's mask and
+// pack do.
+__attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) void CrossFadeAvx512(signed char* destination,
+                                                                              const signed char* incoming,
+                                                                              const signed char* outgoing, int n,
+                                                                              uint8_t flip) {
+  const FadeTable& table = TableFor(n);
+  const __m256i flipBits = _mm256_set1_epi8(static_cast<char>(flip));
+  for (int i = 0; i < n; i += 32) {
+    const __mmask32 part = n - i >= 32 ? ~__mmask32{0} : (__mmask32{1} << (n - i)) - 1;
+    const __m512i a = _mm512_cvtepi8_epi16(_mm256_maskz_loadu_epi8(part, outgoing + i));
+    const __m512i b = _mm512_cvtepi8_epi16(_mm256_maskz_loadu_epi8(part, incoming + i));
+    const __m512i fo = _mm512_maskz_loadu_epi16(part, table.fadeOut.data() + i);
+    const __m512i fi = _mm512_maskz_loadu_epi16(part, table.fadeIn.data() + i);
+    const __m512i out = _mm512_mulhi_epi16(_mm512_add_epi16(a, a), fo);
+    const __m512i in = _mm512_mulhi_epi16(_mm512_add_epi16(b, b), fi);
+    const __m512i mixed = _mm512_sub_epi16(_mm512_sub_epi16(_mm512_setzero_si512(), out), in);
+    _mm256_mask_storeu_epi8(destination + i, part, _mm256_xor_si256(_mm512_cvtepi16_epi8(mixed), flipBits));
+  }
+}
+
+#pragma GCC diagnostic pop
+
 // Flips whole 32-byte runs; returns how many bytes it did.
 __attribute__((target("avx2"))) int FlipSignAvx2(uint8_t* p, int count) {
   const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
@@ -99,7 +129,11 @@ void CrossFadeWith(MatchKernel kernel, signed char* destination, const signed ch
                    const signed char* outgoing, int n) {
   if (n < 1) return;
 #if defined(__x86_64__) || defined(__i386__)
-  if (kernel == MatchKernel::Avx2 && MatchKernelAvailable(kernel)) {
+  if (kernel == MatchKernel::Avx512 && MatchKernelAvailable(kernel)) {
+    CrossFadeAvx512(destination, incoming, outgoing, n, 0);
+    return;
+  }
+  if (IsVectorKernel(kernel) && MatchKernelAvailable(kernel)) {
     CrossFadeAvx2(destination, incoming, outgoing, n, 0);
     return;
   }
@@ -110,7 +144,11 @@ void CrossFadeWith(MatchKernel kernel, signed char* destination, const signed ch
 void CrossFadeToFile(uint8_t* destination, const signed char* incoming, const signed char* outgoing, int n) {
   if (n < 1) return;
 #if defined(__x86_64__) || defined(__i386__)
-  if (PreferredMatchKernel() == MatchKernel::Avx2) {
+  if (PreferredMatchKernel() == MatchKernel::Avx512) {
+    CrossFadeAvx512(reinterpret_cast<signed char*>(destination), incoming, outgoing, n, 0x80);
+    return;
+  }
+  if (IsVectorKernel(PreferredMatchKernel())) {
     CrossFadeAvx2(reinterpret_cast<signed char*>(destination), incoming, outgoing, n, 0x80);
     return;
   }
@@ -123,7 +161,7 @@ void FlipSign(void* bytes, int count) {
   auto* p = static_cast<uint8_t*>(bytes);
   int i = 0;
 #if defined(__x86_64__) || defined(__i386__)
-  if (count >= 32 && PreferredMatchKernel() == MatchKernel::Avx2) i = FlipSignAvx2(p, count);
+  if (count >= 32 && IsVectorKernel(PreferredMatchKernel())) i = FlipSignAvx2(p, count);
 #endif
   for (; i + 8 <= count; i += 8) {
     uint64_t word;

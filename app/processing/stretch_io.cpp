@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
+#include <utility>
 
 #include "processing/stretch_fade.h"
 #include "processing/stretch_match.h"
@@ -40,10 +42,71 @@ LONG InputWindow::ReadAt(LONG at, void* destination, LONG count) {
   return available;
 }
 
+BackgroundWriter::BackgroundWriter(HFILE file) : file_(file), thread_([this] { Loop(); }) {}
+
+BackgroundWriter::~BackgroundWriter() {
+  {
+    std::lock_guard lock(mutex_);
+    quit_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void BackgroundWriter::Start(const BYTE* bytes, LONG count) {
+  {
+    std::lock_guard lock(mutex_);
+    bytes_ = bytes;
+    count_ = count;
+    busy_ = true;
+  }
+  changed_.notify_all();
+}
+
+bool BackgroundWriter::Wait() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return !busy_; });
+  return !failed_;
+}
+
+void BackgroundWriter::Loop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return busy_ || quit_; });
+    if (!busy_) return;
+    const BYTE* bytes = bytes_;
+    const LONG count = count_;
+    lock.unlock();
+    const bool written = _hwrite(file_, bytes, count) == count;
+    lock.lock();
+    if (!written) failed_ = true;
+    busy_ = false;
+    changed_.notify_all();
+  }
+}
+
+bool OutputCollector::Pass() {
+  if (!writer_ && spare) {
+    try {
+      writer_ = std::make_unique<BackgroundWriter>(file);
+    } catch (const std::system_error&) {
+      spare = nullptr;  // no thread to be had: each buffer is written in turn
+    }
+  }
+  if (!spare) return Flush();
+  if (!writer_->Wait()) failed = true;
+  if (failed) return false;
+  if (used > 0) writer_->Start(buffer, used);
+  std::swap(buffer, spare);
+  flushed += used;
+  used = 0;
+  return true;
+}
+
 void OutputCollector::Write(const void* bytes, LONG count) {
   const auto* in = static_cast<const BYTE*>(bytes);
   while (count > 0 && !failed) {
-    if (used == capacity && !Flush()) return;
+    if (used == capacity && !Pass()) return;
     const LONG part = std::min(count, capacity - used);
     std::memcpy(buffer + used, in, static_cast<size_t>(part));
     used += part;
@@ -53,11 +116,12 @@ void OutputCollector::Write(const void* bytes, LONG count) {
 }
 
 BYTE* OutputCollector::Reserve(LONG count) {
-  if (capacity - used < count && !Flush()) return nullptr;
+  if (capacity - used < count && !Pass()) return nullptr;
   return failed ? nullptr : buffer + used;
 }
 
 bool OutputCollector::Flush() {
+  if (writer_ && !writer_->Wait()) failed = true;
   if (used > 0 && !failed && _hwrite(file, buffer, used) != used) failed = true;
   flushed += used;
   used = 0;

@@ -5,6 +5,11 @@
 // would: a short read at the end leaves the rest of the destination as it was.
 #pragma once
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
 #include "platform/kernel.h"
 
 namespace stretch {
@@ -33,10 +38,44 @@ struct InputWindow {
   }
 };
 
+// Writes one buffer at a time on a thread of its own, so that the engine
+// fills the next buffer while the system copies the last one.
+class BackgroundWriter {
+ public:
+  explicit BackgroundWriter(HFILE file);
+  ~BackgroundWriter();
+  BackgroundWriter(const BackgroundWriter&) = delete;
+  BackgroundWriter& operator=(const BackgroundWriter&) = delete;
+
+  // Starts writing count bytes, which must stay as they are until Wait.
+  void Start(const BYTE* bytes, LONG count);
+  // Waits until the last write is done; false when one failed.
+  bool Wait();
+
+ private:
+  void Loop();
+
+  HFILE file_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  const BYTE* bytes_ = nullptr;
+  LONG count_ = 0;
+  bool busy_ = false;
+  bool failed_ = false;
+  bool quit_ = false;
+  std::thread thread_;
+};
+
 struct OutputCollector {
+  // With a spare, a second buffer of the same capacity, a full buffer is
+  // written in the background while the other one fills.
+  OutputCollector(HFILE into, BYTE* collect, LONG size, BYTE* second = nullptr)
+      : file(into), buffer(collect), capacity(size), spare(second) {}
+
   HFILE file = HFILE_ERROR;
   BYTE* buffer = nullptr;
   LONG capacity = 0;
+  BYTE* spare = nullptr;
   LONG used = 0;
   LONG flushed = 0;
   bool failed = false;
@@ -48,7 +87,15 @@ struct OutputCollector {
   void Commit(LONG count) { used += count; }
   // Bytes written so far, as the file position would be.
   LONG Position() const { return flushed + used; }
+  // Writes everything collected and waits until it is written.
   bool Flush();
+
+ private:
+  // Hands the full buffer over and goes on in the other one (written at
+  // once without a spare); false after a failure.
+  bool Pass();
+
+  std::unique_ptr<BackgroundWriter> writer_;
 };
 
 }  // namespace stretch

@@ -12,12 +12,13 @@ namespace {
 // engine's own integer steps.
 int32_t ScalarDifference(const signed char* reference, const signed char* block, int offset, int length) {
   int32_t sum = 0;
-  const int points = length / 8;
+  const int points = length / kPointSpacing;
   for (int i = 0; i < points; ++i) {
-    const int16_t difference = static_cast<int16_t>(block[offset + 8 * i] - reference[8 * i]);
+    const int16_t difference =
+        static_cast<int16_t>(block[offset + kPointSpacing * i] - reference[kPointSpacing * i]);
     sum += difference < 0 ? -difference : difference;
   }
-  return ((8 * sum) / length) >> 3;
+  return ((kPointSpacing * sum) / length) >> kDifferenceShift;
 }
 
 }  // namespace
@@ -35,8 +36,9 @@ int FindBestOffsetScalar(const signed char* reference, const signed char* block,
       minimum = m;
       best = offset;
     }
-    if (minimum != 0 && m > minimum + (2 * (maximum - minimum)) / 3 && offset > 50)
-      offset += 5;
+    if (minimum != 0 && m > minimum + (kSkipAboveNumerator * (maximum - minimum)) / kSkipAboveDenominator &&
+        offset > kLastOffsetNeverSkipped)
+      offset += 1 + kOffsetsPassedOver;
     else
       offset += 1;
   }
@@ -53,26 +55,34 @@ bool MatchKernelAvailable(MatchKernel kernel) {
 #else
       return false;
 #endif
+    case MatchKernel::Avx512:
+#if defined(__x86_64__) || defined(__i386__)
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+             __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+#else
+      return false;
+#endif
   }
   return false;
 }
 
 MatchKernel PreferredMatchKernel() {
-  static const MatchKernel preferred =
-      MatchKernelAvailable(MatchKernel::Avx2) ? MatchKernel::Avx2 : MatchKernel::Scalar;
+  static const MatchKernel preferred = MatchKernelAvailable(MatchKernel::Avx512) ? MatchKernel::Avx512
+                                       : MatchKernelAvailable(MatchKernel::Avx2) ? MatchKernel::Avx2
+                                                                                 : MatchKernel::Scalar;
   return preferred;
 }
 
 int FindBestOffsetWith(MatchKernel kernel, const signed char* reference, const signed char* block, int range,
                        int length) {
   const bool vectorFits = length >= 8 && range >= 1 && range <= kVectorMaxRange && length / 8 <= kVectorMaxPoints;
-  if (kernel == MatchKernel::Avx2 && vectorFits && MatchKernelAvailable(kernel))
-    return detail::FindBestOffsetAvx2(reference, block, range, length);
+  if (IsVectorKernel(kernel) && vectorFits && MatchKernelAvailable(kernel))
+    return detail::FindBestOffsetAvx2(reference, block, range, length, kernel == MatchKernel::Avx512);
   return FindBestOffsetScalar(reference, block, range, length);
 }
 
 bool ResidueStreamsAvailable(int range, int length) {
-  return PreferredMatchKernel() == MatchKernel::Avx2 && length >= 8 && range >= 1 && range <= kVectorMaxRange &&
+  return IsVectorKernel(PreferredMatchKernel()) && length >= 8 && range >= 1 && range <= kVectorMaxRange &&
          length / 8 <= kVectorMaxPoints;
 }
 
@@ -85,7 +95,8 @@ int FindBestOffsetInStreams(const signed char* reference, const uint8_t* const s
   // Residue r of the block is stream (at + r) mod 8 from entry (at + r) / 8.
   const uint8_t* residue[8];
   for (int r = 0; r < 8; ++r) residue[r] = streams[(at + r) & 7] + ((at + r) >> 3);
-  return detail::FindBestOffsetStreamsAvx2(reference, residue, range, length);
+  return detail::FindBestOffsetStreamsAvx2(reference, residue, range, length,
+                                           PreferredMatchKernel() == MatchKernel::Avx512);
 }
 
 }  // namespace stretch

@@ -8,7 +8,26 @@
 
 namespace stretch {
 
-enum class MatchKernel { Scalar, Avx2 };
+// The matching rule's numbers, the same for every kernel.
+// Every eighth sample of the half frame is compared: an eighth of the work,
+// and the shape of the signal up to about 1.4 kHz at 22050 Hz, where the
+// pitch of the notes to transcribe lies.
+constexpr int kPointSpacing = 8;
+// D is the mean difference per compared point shifted down by three, so
+// that differences within eight steps tie and the earlier offset stays.
+constexpr int kDifferenceShift = 3;
+// Offsets 0 .. 50 (about 2 ms) are all looked at: until then too few
+// differences have been seen for their range to judge the next ones by.
+constexpr int kLastOffsetNeverSkipped = 50;
+// A difference above the lower two thirds of the range seen so far is far
+// from a match, and so are its neighbours: the next four offsets are passed
+// over.
+constexpr int kSkipAboveNumerator = 2;
+constexpr int kSkipAboveDenominator = 3;
+constexpr int kOffsetsPassedOver = 4;
+
+// Avx512: the AVX2 kernel with its sums taken by AVX-512 instructions.
+enum class MatchKernel { Scalar, Avx2, Avx512 };
 
 int FindBestOffsetScalar(const signed char* reference, const signed char* block, int range, int length);
 
@@ -17,6 +36,9 @@ bool MatchKernelAvailable(MatchKernel kernel);
 
 // The fastest kernel this CPU has.
 MatchKernel PreferredMatchKernel();
+// Whether the kernel is one of the vector kernels (AVX2 and up), which share
+// the residue streams and the vector fades.
+inline bool IsVectorKernel(MatchKernel kernel) { return kernel != MatchKernel::Scalar; }
 
 // Runs the given kernel; an unavailable one falls back to the scalar kernel.
 int FindBestOffsetWith(MatchKernel kernel, const signed char* reference, const signed char* block, int range,
@@ -41,8 +63,10 @@ int FindBestOffsetInStreams(const signed char* reference, const uint8_t* const s
                             int length);
 
 namespace detail {
-int FindBestOffsetAvx2(const signed char* reference, const signed char* block, int range, int length);
-int FindBestOffsetStreamsAvx2(const signed char* reference, const uint8_t* const residue[8], int range, int length);
+// wide: the sums by AVX-512.
+int FindBestOffsetAvx2(const signed char* reference, const signed char* block, int range, int length, bool wide);
+int FindBestOffsetStreamsAvx2(const signed char* reference, const uint8_t* const residue[8], int range, int length,
+                              bool wide);
 void SplitResiduesAvx2(const uint8_t* bytes, int count, uint8_t* const out[8]);
 }
 

@@ -20,20 +20,40 @@
 
 namespace {
 
+// The frame lengths of the three groups of modes, in samples (at the
+// program's 22050 Hz). Each block writes half a frame and matches over it.
+// The general one: about 45 ms, several periods of even a low note, yet
+// short against the length of a note.
+constexpr INT16 kGeneralFrame = 1000;
+// "snd": twice as long, so held tones are cut and cross-faded half as often
+// and sound smoother, at the cost of blurring fast notes.
+constexpr INT16 kSoundFrame = 2000;
+// "time": half as long, so attacks stay where they were and the rhythm
+// stays sharp, at the cost of a rougher tone.
+constexpr INT16 kTimingFrame = 500;
+
+// The second number of each mode, from the fast, medium and slow-precise
+// grades of each group; kept with the frame length as the modes always
+// carried it, but the search is the same for every grade.
 struct QualityMode {
   INT16 frameLength;
   INT16 grade;
 };
 
-constexpr QualityMode kQualityModes[9] = {
-    {1000, 100}, {1000, 300}, {1000, 800}, {2000, 300}, {2000, 600},
-    {2000, 1600}, {500, 200}, {500, 400}, {500, 800},
+// In the order of the dialog's quality list.
+constexpr QualityMode kQualityModes[] = {
+    {kGeneralFrame, 100}, {kGeneralFrame, 300}, {kGeneralFrame, 800},   // "    fast-low" .. "    slow-precise"
+    {kSoundFrame, 300},   {kSoundFrame, 600},   {kSoundFrame, 1600},    // "snd fast-low" .. "snd slow-precise"
+    {kTimingFrame, 200},  {kTimingFrame, 400},  {kTimingFrame, 800},    // "time fast-low" .. "time slow-precise"
 };
+constexpr UINT kLastQualityMode = sizeof kQualityModes / sizeof kQualityModes[0] - 1;
 
-INT16 frameLength = 1000;
-INT16 modeGrade = 100;
+// Before any mode is selected: mode 0.
+INT16 frameLength = kQualityModes[0].frameLength;
+INT16 modeGrade = kQualityModes[0].grade;
 bool lastRunStopped = false;
 
+// A block is 2N bytes, 4000 for the longest frame; the rest is headroom.
 constexpr DWORD kWorkBufferSize = 8192;
 // The I/O windows: large enough that a pass almost never touches the file.
 constexpr DWORD kIoBufferSize = 262144;
@@ -45,12 +65,13 @@ constexpr DWORD kResidueStride = kIoBufferSize / 8 + 1024;
 // buffer keeping its bytes between passes (a short read at the end of the
 // input leaves the previous block's bytes behind them).
 struct WorkBuffers {
-  HGLOBAL handles[6] = {};
+  HGLOBAL handles[7] = {};
   signed char* block = nullptr;
   signed char* tail = nullptr;
   signed char* output = nullptr;
   BYTE* input = nullptr;
   BYTE* collected = nullptr;
+  BYTE* collecting = nullptr;  // the second output buffer, filled while the first is written
   BYTE* residues = nullptr;
   RiffWaveHeader header{};
 };
@@ -70,10 +91,10 @@ void* AllocateLocked(HGLOBAL& handle, DWORD bytes) {
 
 bool AllocateWorkBuffers() {
   if (work.block) return true;
-  const DWORD sizes[6] = {kWorkBufferSize, kWorkBufferSize, kWorkBufferSize, kIoBufferSize, kIoBufferSize,
-                          8 * kResidueStride};
-  void* blocks[6] = {};
-  for (int i = 0; i < 6; ++i) {
+  const DWORD sizes[7] = {kWorkBufferSize, kWorkBufferSize, kWorkBufferSize, kIoBufferSize,
+                          kIoBufferSize,   kIoBufferSize,   8 * kResidueStride};
+  void* blocks[7] = {};
+  for (int i = 0; i < 7; ++i) {
     blocks[i] = AllocateLocked(work.handles[i], sizes[i]);
     if (!blocks[i]) {
       for (int j = 0; j < i; ++j) {
@@ -89,7 +110,8 @@ bool AllocateWorkBuffers() {
   work.output = static_cast<signed char*>(blocks[2]);
   work.input = static_cast<BYTE*>(blocks[3]);
   work.collected = static_cast<BYTE*>(blocks[4]);
-  work.residues = static_cast<BYTE*>(blocks[5]);
+  work.collecting = static_cast<BYTE*>(blocks[5]);
+  work.residues = static_cast<BYTE*>(blocks[6]);
   return true;
 }
 
@@ -115,13 +137,15 @@ bool SameFile(LPCSTR a, LPCSTR b) {
 }  // namespace
 
 void SelectQualityMode(UINT index) {
-  if (index > 8) return;
+  if (index > kLastQualityMode) return;
   frameLength = kQualityModes[index].frameLength;
   modeGrade = kQualityModes[index].grade;
 }
 
 INT16 TimeExpandFrameLength() { return frameLength; }
-INT16 QualityModeFrameLength(UINT index) { return index > 8 ? frameLength : kQualityModes[index].frameLength; }
+INT16 QualityModeFrameLength(UINT index) {
+  return index > kLastQualityMode ? frameLength : kQualityModes[index].frameLength;
+}
 INT16 TimeExpandModeGrade() { return modeGrade; }
 BOOL TimeExpandWasStopped() { return lastRunStopped ? TRUE : FALSE; }
 
@@ -141,144 +165,219 @@ bool RatioAccepted(HWND owner, LONG n, INT16 ratio) {
   return true;
 }
 
+bool BuffersAllocated(HWND owner) {
+  if (AllocateWorkBuffers()) return true;
+  MessageBox(owner, "Not enough memory for the time expansion.", "Time expansion", MB_OK | MB_ICONSTOP);
+  return false;
+}
+
 // The run itself, from the input's start into the output's start, both
 // open; the work buffers are allocated. Quiet runs open no progress window
-// (nothing can ask them to stop). False when the output could not be
-// written.
-bool ExpandOpenFiles(HWND owner, HFILE out, HFILE in, INT16 ratio, LONG n, bool quiet) {
-  const LONG half = n / 2;
-  const LONG hop = ((n * 100) / ratio) / 2;
-  lastRunStopped = false;
-  const HCURSOR previousCursor = SetCursor(LoadCursor(0, IDC_WAIT));
+// (nothing can ask them to stop).
+class ExpansionRun {
+ public:
+  ExpansionRun(HWND owner, HFILE out, HFILE in, INT16 ratio, LONG n, bool quiet)
+      : owner_(owner),
+        in_(in),
+        out_(out),
+        quiet_(quiet),
+        n_(n),
+        half_(n / 2),
+        hop_(((n * 100) / ratio) / 2),
+        input_{in, work.input, static_cast<LONG>(kIoBufferSize)},
+        output_{out, work.collected, static_cast<LONG>(kIoBufferSize), work.collecting} {}
 
-  _lread(in, &work.header, sizeof work.header);
-  const LONG fileLength = _llseek(in, 0, 2);
-  const stretch::InputLayout layout = stretch::FindInputLayout(in, work.header, fileLength);
-  const LONG total = static_cast<LONG>(layout.dataLength) - 2 * n;
+  // False when the output could not be written.
+  bool Run() {
+    lastRunStopped = false;
+    const HCURSOR previousCursor = SetCursor(LoadCursor(0, IDC_WAIT));
+    Begin();
+    if (!quiet_) INITSLIDER(owner_, "Time expansion", "We are on air...");
+    Blocks();
+    const bool written = Finish();
+    if (!quiet_) EXITSLIDER();
+    SetCursor(previousCursor);
+    return written;
+  }
 
-  // The window hands out signed samples; bytes a short read leaves in a
-  // buffer are converted here, as a read and a conversion of the whole
-  // buffer would do.
-  stretch::InputWindow input{in, work.input, static_cast<LONG>(kIoBufferSize)};
-  input.flipSigns = true;
-  if (layout.dataChunkFound) input.limit = layout.dataOffset + static_cast<LONG>(layout.dataLength);
-  // With the vector kernel the window is split into residue streams once,
-  // instead of every block being split again.
-  const bool matchInStreams = stretch::ResidueStreamsAvailable(half, half);
-  if (matchInStreams)
-    for (int r = 0; r < 8; ++r) input.residues[r] = work.residues + r * kResidueStride;
-  stretch::OutputCollector output{out, work.collected, static_cast<LONG>(kIoBufferSize)};
+ private:
+  // Reads the header and the first frame; writes a placeholder header and
+  // the first half frame as it is, and keeps the second half as the tail.
+  void Begin() {
+    _lread(in_, &work.header, sizeof work.header);
+    const LONG fileLength = _llseek(in_, 0, 2);
+    layout_ = stretch::FindInputLayout(in_, work.header, fileLength);
+    total_ = static_cast<LONG>(layout_.dataLength) - 2 * n_;
 
-  const LONG first = input.ReadAt(layout.dataOffset, work.output, n);
-  stretch::FlipSign(work.output, first);
-  output.Write(&work.header, sizeof work.header);
-  output.Write(work.output, half);
-  std::memcpy(work.tail, work.output + half, static_cast<size_t>(n - half));
-  stretch::FlipSign(work.tail, n - half);
+    // The window hands out signed samples; bytes a short read leaves in a
+    // buffer are converted here, as a read and a conversion of the whole
+    // buffer would do.
+    input_.flipSigns = true;
+    if (layout_.dataChunkFound) input_.limit = layout_.dataOffset + static_cast<LONG>(layout_.dataLength);
+    // With the vector kernel the window is split into residue streams once,
+    // instead of every block being split again.
+    matchInStreams_ = stretch::ResidueStreamsAvailable(half_, half_);
+    if (matchInStreams_)
+      for (int r = 0; r < 8; ++r) input_.residues[r] = work.residues + r * kResidueStride;
 
-  LONG k = 0;
-  LONG pos = 0;
-  // Blocks wholly inside the input window are used in place; lastBlock is
-  // the one last used so, not yet copied to the block buffer.
-  const signed char* lastBlock = nullptr;
-  const BYTE* lastWritten = nullptr;
-  if (!quiet) INITSLIDER(owner, "Time expansion", "We are on air...");
-  do {
-    // Quiet runs are given more than 2N bytes, where the protocol never
-    // stops on its own: they write what a run with the window writes.
-    if (!quiet && !NEXTSLIDE(pos, total)) {
-      MessageBox(owner, "File created until user-break but not completly saved ...", "User-break",
-                 MB_OK | MB_ICONSTOP);
-      lastRunStopped = true;
-      break;
-    }
-    pos = static_cast<LONG>(static_cast<DWORD>(hop) * static_cast<DWORD>(k));
-    ++k;
-    const LONG at = layout.dataOffset + pos;
-    const signed char* block = reinterpret_cast<const signed char*>(input.Span(at, 2 * n));
-    if (!block) {
-      // Leaving the window: the block buffer takes the last block, so that a
-      // short read leaves that block's bytes behind it.
-      if (lastBlock) std::memcpy(work.block, lastBlock, static_cast<size_t>(2 * n));
-      const LONG got = input.ReadAt(at, work.block, 2 * n);
-      stretch::FlipSign(work.block + got, 2 * n - got);
-      block = work.block;
-    }
-    lastBlock = block == work.block ? nullptr : block;
-    const int d = lastBlock && matchInStreams
-                      ? stretch::FindBestOffsetInStreams(work.tail, input.residues, at - input.start, half, half)
-                      : FindBestOffset(work.tail, block, half, half);
-    // Faded straight into the output, in the file's form.
-    BYTE* faded = output.Reserve(half);
-    if (!faded) break;
-    stretch::CrossFadeToFile(faded, block + d, work.tail, half);
-    lastWritten = faded;
-    output.Commit(half);
-    std::memcpy(work.tail, block + d + half, static_cast<size_t>(n - half));
-  } while (pos < total && !output.failed);
-  // The output buffer outlives the run, as the last block written.
-  if (lastWritten) std::memcpy(work.output, lastWritten, static_cast<size_t>(half));
-  // The block buffer outlives the run, as the last block read.
-  if (lastBlock) std::memcpy(work.block, lastBlock, static_cast<size_t>(2 * n));
+    const LONG first = input_.ReadAt(layout_.dataOffset, work.output, n_);
+    stretch::FlipSign(work.output, first);
+    output_.Write(&work.header, sizeof work.header);
+    output_.Write(work.output, half_);
+    std::memcpy(work.tail, work.output + half_, static_cast<size_t>(n_ - half_));
+    stretch::FlipSign(work.tail, n_ - half_);
+  }
 
-  const LONG length = output.Position();
-  INITRIFFHEAD(&work.header, length, layout.channels, layout.sampleRate, layout.bitsPerSample);
-  output.Flush();
-  if (!output.failed && (_llseek(out, 0, 0) != 0 || _lwrite(out, &work.header, sizeof work.header) != sizeof work.header))
-    output.failed = true;
+  // One block per pass, each one hop further into the input, until the
+  // input is used up, the user stops or a write fails.
+  void Blocks() {
+    LONG k = 0;
+    LONG pos = 0;
+    // Blocks wholly inside the input window are used in place; lastBlock is
+    // the one last used so, not yet copied to the block buffer.
+    const signed char* lastBlock = nullptr;
+    const BYTE* lastWritten = nullptr;
+    // What follows the segment written last: the tail buffer, or the same
+    // bytes in the input window while the window holds them (read there, they
+    // are not waiting on the copy just made).
+    const signed char* tail = work.tail;
+    do {
+      // Quiet runs are given more than 2N bytes, where the protocol never
+      // stops on its own: they write what a run with the window writes.
+      if (!quiet_ && !NEXTSLIDE(pos, total_)) {
+        MessageBox(owner_, "File created until user-break but not completly saved ...", "User-break",
+                   MB_OK | MB_ICONSTOP);
+        lastRunStopped = true;
+        break;
+      }
+      pos = static_cast<LONG>(static_cast<DWORD>(hop_) * static_cast<DWORD>(k));
+      ++k;
+      const LONG at = layout_.dataOffset + pos;
+      const signed char* block = reinterpret_cast<const signed char*>(input_.Span(at, 2 * n_));
+      if (!block) {
+        // Leaving the window: the tail buffer takes the tail, and the block
+        // buffer the last block, so that a short read leaves that block's
+        // bytes behind it.
+        if (tail != work.tail) std::memcpy(work.tail, tail, static_cast<size_t>(n_ - half_));
+        tail = work.tail;
+        if (lastBlock) std::memcpy(work.block, lastBlock, static_cast<size_t>(2 * n_));
+        const LONG got = input_.ReadAt(at, work.block, 2 * n_);
+        stretch::FlipSign(work.block + got, 2 * n_ - got);
+        block = work.block;
+      }
+      lastBlock = block == work.block ? nullptr : block;
+      const int d = lastBlock && matchInStreams_
+                        ? stretch::FindBestOffsetInStreams(tail, input_.residues, at - input_.start, half_, half_)
+                        : FindBestOffset(tail, block, half_, half_);
+      // Faded straight into the output, in the file's form.
+      BYTE* faded = output_.Reserve(half_);
+      if (!faded) break;
+      stretch::CrossFadeToFile(faded, block + d, tail, half_);
+      lastWritten = faded;
+      output_.Commit(half_);
+      if (lastBlock) {
+        tail = block + d + half_;
+      } else {
+        std::memcpy(work.tail, block + d + half_, static_cast<size_t>(n_ - half_));
+        tail = work.tail;
+      }
+    } while (pos < total_ && !output_.failed);
+    // The tail buffer outlives the run, as the last tail.
+    if (tail != work.tail) std::memcpy(work.tail, tail, static_cast<size_t>(n_ - half_));
+    // The output buffer outlives the run, as the last block written.
+    if (lastWritten) std::memcpy(work.output, lastWritten, static_cast<size_t>(half_));
+    // The block buffer outlives the run, as the last block read.
+    if (lastBlock) std::memcpy(work.block, lastBlock, static_cast<size_t>(2 * n_));
+  }
 
-  if (!quiet) EXITSLIDER();
-  SetCursor(previousCursor);
-  return !output.failed;
+  // Completes the header with the output's length and the input's format
+  // and writes it over the placeholder.
+  bool Finish() {
+    const LONG length = output_.Position();
+    INITRIFFHEAD(&work.header, length, layout_.channels, layout_.sampleRate, layout_.bitsPerSample);
+    output_.Flush();
+    if (!output_.failed &&
+        (_llseek(out_, 0, 0) != 0 || _lwrite(out_, &work.header, sizeof work.header) != sizeof work.header))
+      output_.failed = true;
+    return !output_.failed;
+  }
+
+  HWND owner_;
+  HFILE in_;
+  HFILE out_;
+  bool quiet_;
+  LONG n_;
+  LONG half_;
+  LONG hop_;
+  stretch::InputLayout layout_;
+  LONG total_ = 0;
+  bool matchInStreams_ = false;
+  stretch::InputWindow input_;
+  stretch::OutputCollector output_;
+};
+
+// The files of a run of TimeExpandFile.
+struct RunFiles {
+  HFILE in = HFILE_ERROR;
+  HFILE out = HFILE_ERROR;
+};
+
+// Checks the ratio and opens both files, the output as a replacement
+// beside the file it names, renamed over it at the close: a run that fails
+// keeps that file as it was. False after a failure (shown), with nothing
+// left open.
+bool OpenRunFiles(HWND owner, LPCSTR outputPath, LPCSTR inputPath, LONG n, INT16 ratio, RunFiles& files) {
+  if (!RatioAccepted(owner, n, ratio)) return false;
+  files.in = _lopen(inputPath, OF_READ);
+  if (files.in == HFILE_ERROR) {
+    FileMessage("Can't open %s for reading!", inputPath);
+    return false;
+  }
+  if (SameFile(inputPath, outputPath)) {
+    FileMessage("Can't write %s: it is the file being expanded!", outputPath);
+    _lclose(files.in);
+    return false;
+  }
+  if (!BuffersAllocated(owner)) {
+    _lclose(files.in);
+    return false;
+  }
+  files.out = platform::CreateReplacement(outputPath);
+  if (files.out == HFILE_ERROR) {
+    FileMessage("Can't open %s for writing!", outputPath);
+    _lclose(files.in);
+    return false;
+  }
+  return true;
+}
+
+// Closes both files; the output takes the place of the file it names only
+// when it was written whole. 1 then, else 0 (shown).
+int CloseRunFiles(const RunFiles& files, bool written, LPCSTR outputPath) {
+  _lclose(files.in);
+  if (!written) platform::AbandonReplacement(files.out);
+  else if (_lclose(files.out) != 0) written = false;
+  if (!written) {
+    FileMessage("Can't write %s!", outputPath);
+    return 0;
+  }
+  return 1;
 }
 
 }  // namespace
 
 int TimeExpandOpenFiles(HWND owner, HFILE out, HFILE in, INT16 ratio, INT16 n, bool quiet, LPCSTR outputName) {
   if (!RatioAccepted(owner, n, ratio)) return 0;
-  if (!AllocateWorkBuffers()) {
-    MessageBox(owner, "Not enough memory for the time expansion.", "Time expansion", MB_OK | MB_ICONSTOP);
-    return 0;
-  }
-  if (ExpandOpenFiles(owner, out, in, ratio, n, quiet)) return 1;
+  if (!BuffersAllocated(owner)) return 0;
+  if (ExpansionRun(owner, out, in, ratio, n, quiet).Run()) return 1;
   FileMessage("Can't write %s!", outputName);
   return 0;
 }
 
 int TimeExpandFile(HWND owner, LPCSTR outputPath, LPCSTR inputPath, INT16 ratio) {
   const LONG n = frameLength;
-  if (!RatioAccepted(owner, n, ratio)) return 0;
-
-  const HFILE in = _lopen(inputPath, OF_READ);
-  if (in == HFILE_ERROR) {
-    FileMessage("Can't open %s for reading!", inputPath);
-    return 0;
-  }
-  if (SameFile(inputPath, outputPath)) {
-    FileMessage("Can't write %s: it is the file being expanded!", outputPath);
-    _lclose(in);
-    return 0;
-  }
-  if (!AllocateWorkBuffers()) {
-    MessageBox(owner, "Not enough memory for the time expansion.", "Time expansion", MB_OK | MB_ICONSTOP);
-    _lclose(in);
-    return 0;
-  }
-  // Written beside the output and renamed over it at the close: a run that
-  // fails keeps the file the output names as it was.
-  const HFILE out = platform::CreateReplacement(outputPath);
-  if (out == HFILE_ERROR) {
-    FileMessage("Can't open %s for writing!", outputPath);
-    _lclose(in);
-    return 0;
-  }
-  bool written = ExpandOpenFiles(owner, out, in, ratio, n, false);
-  _lclose(in);
-  if (!written) platform::AbandonReplacement(out);
-  else if (_lclose(out) != 0) written = false;
-  if (!written) {
-    FileMessage("Can't write %s!", outputPath);
-    return 0;
-  }
-  return 1;
+  RunFiles files;
+  if (!OpenRunFiles(owner, outputPath, inputPath, n, ratio, files)) return 0;
+  const bool written = ExpansionRun(owner, files.out, files.in, ratio, n, false).Run();
+  return CloseRunFiles(files, written, outputPath);
 }

@@ -44,11 +44,10 @@ WORD FailLoad(WaveRecord FAR* wave, HMMIO file, LPCSTR text) {
   return 0;
 }
 
-// LoadWaveFile up to the read of the samples: the block is allocated and
-// the file left at the samples' first byte. 0 when the file was refused
-// (shown; the file closed).
-WORD Prepare(LPCSTR path, WaveRecord FAR* wave, HMMIO& file, DWORD& dataOffset) {
-  file = 0;
+// The reader's checks, up to where the samples would be read: opens the
+// file, reads the format and finds the data chunk, which fits in the file.
+// Leaves the file open at the chunk's data; 0 after a refusal (shown).
+WORD OpenWaveData(LPCSTR path, WaveRecord FAR* wave, HMMIO* opened) {
   if (wave->loaded) ReleaseWave(wave);
   *wave = WaveRecord{};
   if (path == nullptr) path = "";
@@ -58,7 +57,7 @@ WORD Prepare(LPCSTR path, WaveRecord FAR* wave, HMMIO& file, DWORD& dataOffset) 
   }
   lstrcpy(wave->path, path);
 
-  file = mmioOpen(wave->path, nullptr, MMIO_READ | MMIO_ALLOCBUF);
+  const HMMIO file = mmioOpen(wave->path, nullptr, MMIO_READ | MMIO_ALLOCBUF);
   if (!file) {
     Complain("Failed to open file.");
     return 0;
@@ -109,11 +108,17 @@ WORD Prepare(LPCSTR path, WaveRecord FAR* wave, HMMIO& file, DWORD& dataOffset) 
       wave->sampleLength > static_cast<DWORD>(fileEnd) - chunk.dwDataOffset) {
     return FailLoad(wave, file, "Failed to read data chunk.");
   }
+  *opened = file;
+  return 1;
+}
+
+// The block for the samples of a file OpenWaveData left open; 0 when there
+// is none (shown, the file closed).
+WORD AllocateSamples(WaveRecord FAR* wave, HMMIO file) {
   wave->sampleBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, wave->sampleLength);
   if (!wave->sampleBlock) return FailLoad(wave, file, "Out of memory.");
   wave->samples = static_cast<BYTE FAR*>(GlobalLock(wave->sampleBlock));
   if (!wave->samples) return FailLoad(wave, file, "Failed to lock memory for data chunk.");
-  dataOffset = chunk.dwDataOffset;
   return 1;
 }
 
@@ -127,8 +132,7 @@ void Loaded(WaveRecord FAR* wave) {
 
 WORD LoadWaveFile(LPCSTR path, WaveRecord FAR* wave) {
   HMMIO file = 0;
-  DWORD dataOffset = 0;
-  if (!Prepare(path, wave, file, dataOffset)) return 0;
+  if (!OpenWaveData(path, wave, &file) || !AllocateSamples(wave, file)) return 0;
   const LONG sampleBytes = static_cast<LONG>(wave->sampleLength);
   if (mmioRead(file, reinterpret_cast<HPSTR>(wave->samples), sampleBytes) != sampleBytes) {
     return FailLoad(wave, file, "Failed to read data chunk.");
@@ -141,11 +145,25 @@ WORD LoadWaveFile(LPCSTR path, WaveRecord FAR* wave) {
 
 WORD LoadWaveFileUnread(LPCSTR path, WaveRecord FAR* wave, DWORD FAR* dataOffset) {
   HMMIO file = 0;
-  DWORD offset = 0;
-  if (!Prepare(path, wave, file, offset)) return 0;
+  if (!OpenWaveData(path, wave, &file)) return 0;
+  const LONG offset = mmioSeek(file, 0, SEEK_CUR);
+  if (!AllocateSamples(wave, file)) return 0;
   mmioClose(file, 0);
   Loaded(wave);
-  if (dataOffset) *dataOffset = offset;
+  if (dataOffset) *dataOffset = static_cast<DWORD>(offset);
+  return 1;
+}
+
+WORD InspectWaveFile(LPCSTR path, WaveFacts FAR* facts) {
+  WaveRecord wave{};
+  HMMIO file = 0;
+  if (!OpenWaveData(path, &wave, &file)) return 0;
+  mmioClose(file, 0);
+  facts->format = *wave.format;
+  facts->formatLength = wave.formatLength;
+  facts->sampleLength = wave.sampleLength;
+  LocalUnlock(wave.formatBlock);
+  LocalFree(wave.formatBlock);
   return 1;
 }
 

@@ -33,6 +33,18 @@ WORD LoadWaveFile(LPCSTR path, WaveRecord FAR* wave);
 // the block holds whatever it held, and the caller reads the data chunk's
 // sampleLength bytes from *dataOffset in the file into it.
 WORD LoadWaveFileUnread(LPCSTR path, WaveRecord FAR* wave, DWORD FAR* dataOffset);
+
+// What the reader learns of a file before it reads the samples.
+struct WaveFacts {
+  PCMWAVEFORMAT format;  // the fmt chunk's first 16 bytes (zero beyond a shorter chunk)
+  DWORD formatLength;    // size of the fmt chunk
+  DWORD sampleLength;    // bytes in the data chunk
+};
+
+// LoadWaveFile's checks, with its messages, without reading the samples:
+// for callers that stream the data themselves. 1 when the file passes them,
+// so that only memory or a failing read could still stop LoadWaveFile.
+WORD InspectWaveFile(LPCSTR path, WaveFacts FAR* facts);
 void ReleaseWave(WaveRecord FAR* wave);
 // Writes the format's first 16 bytes and the whole sample block as a new
 // WAVE file. 1 when the file was written completely, 0 otherwise (shown).

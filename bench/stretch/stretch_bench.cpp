@@ -94,6 +94,8 @@ void WholeRun(benchmark::State& state) {
 
 BENCHMARK_CAPTURE(FindBestOffsetCase, scalar, MatchKernel::Scalar)->Arg(250)->Arg(500)->Arg(1000);
 BENCHMARK_CAPTURE(FindBestOffsetCase, avx2, MatchKernel::Avx2)->Arg(250)->Arg(500)->Arg(1000);
+BENCHMARK_CAPTURE(FindBestOffsetCase, avx512, MatchKernel::Avx512)->Arg(250)->Arg(500)->Arg(1000);
 BENCHMARK_CAPTURE(CrossFadeCase, scalar, MatchKernel::Scalar)->Arg(250)->Arg(500)->Arg(1000);
 BENCHMARK_CAPTURE(CrossFadeCase, avx2, MatchKernel::Avx2)->Arg(250)->Arg(500)->Arg(1000);
+BENCHMARK_CAPTURE(CrossFadeCase, avx512, MatchKernel::Avx512)->Arg(250)->Arg(500)->Arg(1000);
 BENCHMARK(WholeRun)->Unit(benchmark::kMillisecond);

@@ -16,8 +16,6 @@
 
 namespace platform::mscdex {
 
-constexpr int32_t kPregapFrames = 150;
-
 // Error codes of a device request's status word.
 enum class DeviceError : int {
   None = -1,

@@ -29,13 +29,14 @@ void Put32(std::span<BYTE> b, size_t at, DWORD v) {
 // Red Book address as the driver delivers it: frame, second, minute, 0.
 DWORD RedBook(int32_t sector) {
   const int32_t t = sector + kPregapFrames;
-  const int32_t minute = t / 4500;
-  const int32_t second = t % 4500 / 75;
-  return static_cast<DWORD>(t % 75) | (static_cast<DWORD>(second) << 8) | (static_cast<DWORD>(minute) << 16);
+  const int32_t minute = t / kFramesPerMinute;
+  const int32_t second = t % kFramesPerMinute / kFramesPerSecond;
+  return static_cast<DWORD>(t % kFramesPerSecond) | (static_cast<DWORD>(second) << 8) | (static_cast<DWORD>(minute) << 16);
 }
 
 int32_t FromRedBook(DWORD address) {
-  return static_cast<int32_t>((address >> 16) & 0xFF) * 4500 + static_cast<int32_t>((address >> 8) & 0xFF) * 75 +
+  return static_cast<int32_t>((address >> 16) & 0xFF) * kFramesPerMinute +
+         static_cast<int32_t>((address >> 8) & 0xFF) * kFramesPerSecond +
          static_cast<int32_t>(address & 0xFF) - kPregapFrames;
 }
 

@@ -12,6 +12,7 @@
 #include "morvelo/test_support.h"
 #include "platform/dpmi.h"
 #include "platform/mscdex.h"
+#include "trakdisc/requests.h"
 #include "trakdisc/trakdisc.h"
 #include "velkat10/progress.h"
 
@@ -21,6 +22,7 @@ class CdLibraryTest : public TempRoot {
  protected:
   void SetUp() override {
     TempRoot::SetUp();
+    trakdisc::ResetRequestState();
     disc = WriteCueImage(dir, MusicLikeAudio(300, 21), {100, 120, 80});
     UseDisc(disc);
     platform::mscdex::SetClock([this] { return now; });

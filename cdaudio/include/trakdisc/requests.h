@@ -40,6 +40,12 @@ WORD CurrentDrive();
 // request (false after "Could not Allocate Memory").
 bool LastRequestSent();
 void NoteRequestSent(bool sent);
+// The requests' state as a fresh load of the library has it: drive D:, no
+// error shown, the door toggle at 0 and no kept head-position blocks (those
+// are freed). The library itself never calls it; a test process that
+// loads the library once uses it to start each test afresh.
+void ResetRequestState();
+void ResetQueries();  // its part in the queries
 
 // The DPMI free-memory report ("Memory Info"); nothing in the programs
 // calls it, it is there for diagnosing a machine.

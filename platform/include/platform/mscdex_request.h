@@ -19,6 +19,11 @@ namespace platform::mscdex {
 constexpr int32_t kFrameBytes = 2352;
 // One data sector read cooked: its 2048 bytes of user data alone.
 constexpr int32_t kCookedBytes = 2048;
+// Red Book time: 75 frames a second. HSG sector 0 lies after the two
+// seconds of the first track's pregap, so sector = frames - kPregapFrames.
+constexpr int32_t kFramesPerSecond = 75;
+constexpr int32_t kFramesPerMinute = 60 * kFramesPerSecond;
+constexpr int32_t kPregapFrames = 2 * kFramesPerSecond;
 
 namespace request {
 

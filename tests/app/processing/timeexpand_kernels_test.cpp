@@ -15,6 +15,9 @@ namespace {
 
 using stretch::MatchKernel;
 
+// Every kernel; one the CPU lacks runs as the scalar kernel.
+constexpr MatchKernel kKernels[] = {MatchKernel::Scalar, MatchKernel::Avx2, MatchKernel::Avx512};
+
 enum class Fill { Random, Constant, Extremes, ShiftedCopy, Sine, NearCopy };
 
 struct MatchCase {
@@ -109,13 +112,16 @@ const MatchCase kMatchCases[] = {
 
 TEST(FindBestOffsetKernels, VectorAgreesWithScalarOnEveryCase) {
   if (!stretch::MatchKernelAvailable(MatchKernel::Avx2)) GTEST_SKIP() << "no AVX2 on this CPU";
-  for (const MatchCase& c : kMatchCases) {
-    for (unsigned seed = 1; seed <= 12; ++seed) {
-      const MatchInput in = Build(c, seed);
-      const int scalar = stretch::FindBestOffsetScalar(in.reference.data(), in.block.data(), c.range, c.length);
-      const int vector = stretch::FindBestOffsetWith(MatchKernel::Avx2, in.reference.data(), in.block.data(),
-                                                     c.range, c.length);
-      ASSERT_EQ(vector, scalar) << c.name << " seed " << seed;
+  for (const MatchKernel kernel : {MatchKernel::Avx2, MatchKernel::Avx512}) {
+    if (!stretch::MatchKernelAvailable(kernel)) continue;
+    for (const MatchCase& c : kMatchCases) {
+      for (unsigned seed = 1; seed <= 12; ++seed) {
+        const MatchInput in = Build(c, seed);
+        const int scalar = stretch::FindBestOffsetScalar(in.reference.data(), in.block.data(), c.range, c.length);
+        const int vector =
+            stretch::FindBestOffsetWith(kernel, in.reference.data(), in.block.data(), c.range, c.length);
+        ASSERT_EQ(vector, scalar) << c.name << " seed " << seed << " kernel " << static_cast<int>(kernel);
+      }
     }
   }
 }
@@ -152,14 +158,14 @@ TEST(FindBestOffsetKernels, KnownAnswers) {
   for (size_t i = 0; i < periodic.size(); ++i) periodic[i] = static_cast<signed char>((i % 8) * 30 - 100);
   std::vector<signed char> ref8(500);
   for (size_t i = 0; i < ref8.size(); ++i) ref8[i] = static_cast<signed char>(periodic[5 + i] + 9);
-  for (MatchKernel kernel : {MatchKernel::Scalar, MatchKernel::Avx2})
+  for (MatchKernel kernel : kKernels)
     EXPECT_EQ(stretch::FindBestOffsetWith(kernel, ref8.data(), periodic.data(), 500, 500), 5);
 
   // D truncates: at offset 11 the sum is 496 (D = 0, the search ends), at
   // offset 3 it is 608 (D = 1); rounding would keep offset 3.
   std::vector<signed char> zero(500, 0), steps(1200, 120);
   for (int i = 0; i < 62; ++i) steps[11 + 8 * i] = 8;
-  for (MatchKernel kernel : {MatchKernel::Scalar, MatchKernel::Avx2})
+  for (MatchKernel kernel : kKernels)
     EXPECT_EQ(stretch::FindBestOffsetWith(kernel, zero.data(), steps.data(), 500, 500), 11);
 
   // Offset 50 never skips: there D is the largest yet (residue 2 is the
@@ -173,7 +179,7 @@ TEST(FindBestOffsetKernels, KnownAnswers) {
       blk[52 + 8 * i] = ref[8 * i];
       blk[50 + 8 * i] = static_cast<signed char>(-ref[8 * i]);
     }
-    for (MatchKernel kernel : {MatchKernel::Scalar, MatchKernel::Avx2})
+    for (MatchKernel kernel : kKernels)
       EXPECT_EQ(stretch::FindBestOffsetWith(kernel, ref.data(), blk.data(), 500, 500), 52);
   }
 
@@ -183,7 +189,7 @@ TEST(FindBestOffsetKernels, KnownAnswers) {
   for (int j = 0; j <= 62; ++j) edge[3 + 8 * j] = 8;
   edge[3] = 12;
   edge[3 + 8 * 62] = 11;
-  for (MatchKernel kernel : {MatchKernel::Scalar, MatchKernel::Avx2})
+  for (MatchKernel kernel : kKernels)
     EXPECT_EQ(stretch::FindBestOffsetWith(kernel, zero.data(), edge.data(), 500, 500), 11);
 }
 
@@ -227,7 +233,7 @@ TEST(CrossFadeKernels, VectorAndScalarMatchTheModel) {
       std::vector<int8_t> model(static_cast<size_t>(n));
       stretch_test::ModelCrossFade(model.data(), reinterpret_cast<const int8_t*>(b.data()),
                                    reinterpret_cast<const int8_t*>(a.data()), n);
-      for (MatchKernel kernel : {MatchKernel::Scalar, MatchKernel::Avx2}) {
+      for (MatchKernel kernel : kKernels) {
         std::vector<signed char> out(static_cast<size_t>(n), 55);
         stretch::CrossFadeWith(kernel, out.data(), b.data(), a.data(), n);
         EXPECT_EQ(std::vector<int8_t>(out.begin(), out.end()), model) << "n " << n << " trial " << trial;

@@ -190,6 +190,25 @@ TEST_F(TimeExpandTest, EveryModeAndRatioMatchesTheModel) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+// Inputs longer than the engine's input window and outputs longer than
+// its output buffers: blocks matched in place across refills of the window,
+// buffers written while the next one fills.
+TEST_F(TimeExpandTest, LongInputsMatchTheModel) {
+  struct Case {
+    UINT mode;
+    INT16 ratio;
+    int frame;
+  };
+  for (const Case c : {Case{0, 200, 1000}, Case{5, 130, 2000}, Case{7, 90, 500}}) {
+    SelectQualityMode(c.mode);
+    const std::vector<uint8_t> samples = MusicLike(700001, c.mode);
+    const auto out = Run(CanonicalWave(samples, 1, 22050, 8), c.ratio);
+    EXPECT_EQ(Audio(out), ModelStretch(samples, c.frame, c.ratio)) << "mode " << c.mode << " ratio " << c.ratio;
+    EXPECT_EQ(Header(out), HeaderBytes(static_cast<LONG>(out.size()), 1, 22050, 8));
+  }
+  EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(TimeExpandTest, ShortInputs) {
   const auto samples = MusicLike(2000, 2);
   // Fewer than 2N bytes: exactly one block, 2H audio bytes.

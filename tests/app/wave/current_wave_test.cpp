@@ -135,6 +135,12 @@ TEST_F(CurrentWaveTest, EveryReaderFailureShowsItsMessageAndLeavesTheRecordEmpty
     ExpectOneBox(c.message);
     ExpectEmpty(CurrentWave);
     EXPECT_EQ(offset, 77u);
+
+    // The checks alone refuse it with the same message.
+    boxes->Clear();
+    WaveFacts facts{};
+    EXPECT_EQ(InspectWaveFile(path.c_str(), &facts), 0);
+    ExpectOneBox(c.message);
   }
 }
 
@@ -168,6 +174,25 @@ TEST_F(CurrentWaveTest, AnUnreadLoadGivesTheRecordAndWhereTheSamplesAre) {
   ASSERT_LE(offset + data.size(), file.size());
   EXPECT_EQ(Bytes(file.begin() + offset, file.begin() + offset + data.size()), data);
   ReleaseWave(&unread);
+}
+
+
+TEST_F(CurrentWaveTest, InspectingGivesTheFormatAndLengthWithoutLoading) {
+  Bytes format = Mono8();
+  Append(format, {0, 0});
+  const std::string path = Write("song.wav", Form("RIFF", "WAVE",
+                                                  {Chunk("fmt ", format), Form("LIST", "INFO", {Chunk("INAM", Text("x"))}),
+                                                   Chunk("data", {1, 2, 3, 250, 128})}));
+  WaveFacts facts{};
+  ASSERT_EQ(InspectWaveFile(path.c_str(), &facts), 1);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(facts.formatLength, 18u);
+  EXPECT_EQ(facts.sampleLength, 5u);
+  EXPECT_EQ(facts.format.wf.wFormatTag, WAVE_FORMAT_PCM);
+  EXPECT_EQ(facts.format.wf.nSamplesPerSec, 22050u);
+  EXPECT_EQ(facts.format.wBitsPerSample, 8);
+  EXPECT_EQ(FormatNotPlayable, 0);
+  ExpectEmpty(CurrentWave);
 }
 
 // A 44-byte file claiming 2 GB of samples is refused without the 2 GB: in
