@@ -156,10 +156,11 @@ int RunOptimize(int argc, char** argv) {
   if (!args) return kExitUsage;
   if (auto answered = AnswerHelpOrVersion(*args, kOptimizeHelp)) return *answered;
   if (args->positionals.size() != 2) return UsageError("optimize", "needs IN and OUT.wav");
-  return LoadChangeSave(*args, EngineForm::EightOrSixteen, "optimized", false, [](const EngineInput&, StreamingLoad*, StreamingSave*) {
-    OptimizeVolume();
-    return true;
-  });
+  return LoadChangeSave(*args, EngineForm::EightOrSixteen, "optimized", false,
+                        [](const EngineInput&, StreamingLoad*, StreamingSave*) {
+                          OptimizeVolume();
+                          return true;
+                        });
 }
 
 }  // namespace cli

@@ -2,12 +2,13 @@
 // while the engine works on what has come in (StreamingLoad), and saved
 // while the engine still works on its end (StreamingSave).
 //
-// Saving while an engine still works on its end: the WAVE
-// file is opened before the engine runs, and a thread of its own writes the
-// bytes the engine has finished, so the save runs alongside the engine and
-// only its last piece is left for after it. What is said, and when, is as
-// the save after the engine says it: the writer's boxes wait until Finish,
-// and its progress is that of the whole save, shown then.
+// The save opens its WAVE file before the engine runs, and a thread of its
+// own writes the bytes the engine has finished, so only the last piece is
+// left for after the engine. What is said, and when, is as the save after
+// the engine says it: the writer's boxes wait until Finish, and its
+// progress is that of the whole save, shown then. The pages of samples it
+// has written go back to the system as it goes (they read as zeros then):
+// it is for a sound that is released once saved.
 #pragma once
 
 #include <atomic>

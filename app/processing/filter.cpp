@@ -367,7 +367,8 @@ void RunBothPasses(FilterSection& low, FilterSection& high, HWND owner, const Fi
   const LONG count = low.count;
   Recursion lowPass(low), highPass(high);
   INITSLIDER(owner, "Filtering", "Lowpass filtering...");
-  // The samples are read as far as the next report and the one at it.
+  // The samples up to 8 go one at a time; each run from there on waits for
+  // its samples and the reported one after it.
   Await(watch, std::min(count, LONG{9}));
   lowPass.Start(s);
   LONG k = 2;  // the high-pass's next sample
