@@ -44,8 +44,8 @@ Retired& TheRetired() {
 
 Window* Find(HWND hwnd) {
   if (hwnd == 0) return nullptr;
-  Window* w = TheTable().slots[hwnd].get();
-  return w;
+  const auto* slot = TheTable().Slot(hwnd);
+  return slot ? slot->get() : nullptr;
 }
 
 Window* AllocateWindow() {
@@ -53,11 +53,11 @@ Window* AllocateWindow() {
   for (int tries = 0; tries < kLastHandle - kFirstHandle + 1; ++tries) {
     const HWND h = t.next;
     t.next = t.next >= kLastHandle ? kFirstHandle : static_cast<HWND>(t.next + 1);
-    if (!t.slots[h]) {
-      t.slots[h] = std::make_unique<Window>();
-      t.slots[h]->hwnd = h;
+    if (auto& slot = t.MakeSlot(h); !slot) {
+      slot = std::make_unique<Window>();
+      slot->hwnd = h;
       MarkWindowAlive(h, true);
-      return t.slots[h].get();
+      return slot.get();
     }
   }
   return nullptr;
@@ -65,9 +65,10 @@ Window* AllocateWindow() {
 
 void FreeWindow(HWND hwnd) {
   Table& t = TheTable();
-  if (!t.slots[hwnd]) return;
+  auto* slot = t.Slot(hwnd);
+  if (!slot || !*slot) return;
   MarkWindowAlive(hwnd, false);
-  TheRetired().windows.push_back(std::move(t.slots[hwnd]));
+  TheRetired().windows.push_back(std::move(*slot));
   if (hwnd == t.desktop) t.desktop = 0;
 }
 
@@ -135,10 +136,13 @@ void ForEachWindow(Window* root, const std::function<void(Window*)>& visit) {
 
 void RetireAllWindows() {
   Table& t = TheTable();
-  for (auto& slot : t.slots) {
-    if (slot) {
-      MarkWindowAlive(slot->hwnd, false);
-      TheRetired().windows.push_back(std::move(slot));
+  for (auto& page : t.pages) {
+    if (!page) continue;
+    for (auto& slot : *page) {
+      if (slot) {
+        MarkWindowAlive(slot->hwnd, false);
+        TheRetired().windows.push_back(std::move(slot));
+      }
     }
   }
   t.desktop = 0;

@@ -24,8 +24,24 @@ namespace platform::user {
 constexpr HWND kFirstWindowHandle = 0x0010;
 constexpr HWND kLastWindowHandle = 0xFFEF;  // keeps clear of HWND_BROADCAST and HWND_NOTOPMOST
 
+// A window by its handle, in pages of 256 handles made when a handle on them
+// is first given out: handles are given in turn, so a program with a few
+// windows makes one small page, not a table of every handle.
 struct WindowSlots {
-  std::vector<std::unique_ptr<Window>> slots = std::vector<std::unique_ptr<Window>>(0x10000);
+  using Page = std::array<std::unique_ptr<Window>, 256>;
+  std::array<std::unique_ptr<Page>, 0x10000 / 256> pages;
+
+  // The slot of `hwnd`, or null when its page was never made (no window).
+  std::unique_ptr<Window>* Slot(HWND hwnd) {
+    const auto& page = pages[hwnd >> 8];
+    return page ? &(*page)[hwnd & 0xFF] : nullptr;
+  }
+  std::unique_ptr<Window>& MakeSlot(HWND hwnd) {
+    auto& page = pages[hwnd >> 8];
+    if (!page) page = std::make_unique<Page>();
+    return (*page)[hwnd & 0xFF];
+  }
+
   HWND next = kFirstWindowHandle;
   HWND desktop = 0;
 };
