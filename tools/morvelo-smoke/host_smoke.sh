@@ -54,8 +54,10 @@ past_splash() {
   keys Return
   title_is '^Morvelo for Windows'
 }
-# The program's exit status, waiting up to five seconds for it to end.
-ended_with() { smoke_ended "$program" "$1: the program" 5; }
+# The program's exit status, waiting up to fifteen seconds for it to end: it
+# ends within a second, but a loaded machine (a sanitizer build on two
+# cores) may take longer; only a program that never ends fails.
+ended_with() { smoke_ended "$program" "$1: the program" 15; }
 ended_as_session() {
   ended_with "$1"
   local status=$?
