@@ -56,6 +56,15 @@ void DrawSunkenBorder(HDC dc, const RECT& r) {
   Edge(dc, inner, GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_BTNFACE));
 }
 
+void PaintThreeDBorder(HWND window) {
+  const HDC dc = GetWindowDC(window);
+  RECT r;
+  GetWindowRect(window, &r);
+  OffsetRect(&r, -r.left, -r.top);
+  Edge(dc, r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+  ReleaseDC(window, dc);
+}
+
 void DrawArrow(HDC dc, const RECT& box, Arrow direction, COLORREF color) {
   const int w = box.right - box.left, h = box.bottom - box.top;
   // A solid triangle whose base is about half the box's smaller side.

@@ -42,6 +42,9 @@ HBRUSH ControlColors(HWND control, HDC dc, WORD type, HWND target = 0);
 RECT DrawButtonFrame(HDC dc, RECT r, bool pressed, int outline = 1, bool roundCorners = true);
 // The 3D look's sunken border of edit, list and combo boxes, two pixels.
 void DrawSunkenBorder(HDC dc, const RECT& r);
+// The 3D look's one-pixel frame of a bordered edit or list box, drawn over
+// its non-client border (WM_NCPAINT).
+void PaintThreeDBorder(HWND window);
 enum class Arrow { Up, Down, Left, Right };
 void DrawArrow(HDC dc, const RECT& box, Arrow direction, COLORREF color);
 // Selects the control's font (or the system font) and gives the previous one.

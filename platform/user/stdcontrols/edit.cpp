@@ -70,7 +70,7 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
     case WM_NCPAINT:
       if ((EditStyle(window) & WS_BORDER) && HasThreeDLook(window)) {
-        PaintEditBorder(window);
+        PaintThreeDBorder(window);
         return 0;
       }
       return DefWindowProc(window, message, wParam, lParam);

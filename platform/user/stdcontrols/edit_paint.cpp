@@ -113,13 +113,4 @@ void PaintEdit(HWND window, HDC dc, const EditState& s) {
   SelectObject(dc, oldFont);
 }
 
-void PaintEditBorder(HWND window) {
-  const HDC dc = GetWindowDC(window);
-  RECT r;
-  GetWindowRect(window, &r);
-  OffsetRect(&r, -r.left, -r.top);
-  Edge(dc, r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
-  ReleaseDC(window, dc);
-}
-
 }  // namespace platform::user

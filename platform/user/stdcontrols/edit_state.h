@@ -55,7 +55,6 @@ class EditMetrics {
 // text never moves).
 void ScrollCaretIntoView(HWND window, EditState& s);
 void PaintEdit(HWND window, HDC dc, const EditState& s);
-void PaintEditBorder(HWND window);
 // Replaces the selection with `insert` as typing does: case conversion,
 // the length limit, and without ES_AUTOHSCROLL the control's width.
 // Sends EN_UPDATE and EN_CHANGE when the text changed. False when

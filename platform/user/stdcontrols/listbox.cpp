@@ -226,7 +226,7 @@ LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_NCPAINT:
       if ((ListStyle(window) & WS_BORDER) && !s->combo && HasThreeDLook(window)) {
-        PaintListBorder(window);
+        PaintThreeDBorder(window);
         return 0;
       }
       return DefWindowProc(window, message, wParam, lParam);

@@ -172,13 +172,4 @@ void PaintListBox(HWND window, HDC dc, const ListBoxState& s) {
   SelectObject(dc, oldFont);
 }
 
-void PaintListBorder(HWND window) {
-  const HDC dc = GetWindowDC(window);
-  RECT r;
-  GetWindowRect(window, &r);
-  OffsetRect(&r, -r.left, -r.top);
-  Edge(dc, r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
-  ReleaseDC(window, dc);
-}
-
 }  // namespace platform::user

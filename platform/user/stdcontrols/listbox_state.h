@@ -45,7 +45,6 @@ void EnsureVisible(HWND window, ListBoxState& s, int index);
 void SelectItem(HWND window, ListBoxState& s, int index, bool notify);
 void LayoutScrollBar(HWND window, ListBoxState& s);
 void PaintListBox(HWND window, HDC dc, const ListBoxState& s);
-void PaintListBorder(HWND window);
 LRESULT ListKeyDown(HWND window, ListBoxState& s, WPARAM key);
 LRESULT ListChar(HWND window, ListBoxState& s, WPARAM character);
 LRESULT ListMouse(HWND window, ListBoxState& s, UINT message, POINT at);
