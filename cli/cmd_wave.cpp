@@ -86,7 +86,7 @@ int LoadChangeSave(const Arguments& args, EngineForm form, const char* what, boo
     // As the reader says it when it reads the samples before the change.
     if (save) save->Abandon();
     ReleaseWave(&CurrentWave);
-    PrintError("can't read " + in.Name() + ": Failed to read data chunk.");
+    PrintError("can't read " + in.Name() + ": " + kDataChunkUnread);
     return kExitFailure;
   }
   WORD saved = 0;

@@ -106,7 +106,7 @@ WORD OpenWaveData(LPCSTR path, WaveRecord FAR* wave, HMMIO* opened) {
   const LONG fileEnd = mmioSeek(file, 0, SEEK_END);
   if (fileEnd < 0 || mmioSeek(file, static_cast<LONG>(chunk.dwDataOffset), SEEK_SET) != static_cast<LONG>(chunk.dwDataOffset) ||
       wave->sampleLength > static_cast<DWORD>(fileEnd) - chunk.dwDataOffset) {
-    return FailLoad(wave, file, "Failed to read data chunk.");
+    return FailLoad(wave, file, kDataChunkUnread);
   }
   *opened = file;
   return 1;
@@ -135,7 +135,7 @@ WORD LoadWaveFile(LPCSTR path, WaveRecord FAR* wave) {
   if (!OpenWaveData(path, wave, &file) || !AllocateSamples(wave, file)) return 0;
   const LONG sampleBytes = static_cast<LONG>(wave->sampleLength);
   if (mmioRead(file, reinterpret_cast<HPSTR>(wave->samples), sampleBytes) != sampleBytes) {
-    return FailLoad(wave, file, "Failed to read data chunk.");
+    return FailLoad(wave, file, kDataChunkUnread);
   }
 
   mmioClose(file, 0);

@@ -29,6 +29,9 @@ extern WORD FormatNotPlayable;
 
 // 1 on success, 0 on failure (the failure has been shown in a message box).
 WORD LoadWaveFile(LPCSTR path, WaveRecord FAR* wave);
+// The reader's message when the samples cannot be read (the file is cut
+// short or the read fails), for callers that read the samples themselves.
+inline constexpr char kDataChunkUnread[] = "Failed to read data chunk.";
 // LoadWaveFile with every check and message, but the samples are not read:
 // the block holds whatever it held, and the caller reads the data chunk's
 // sampleLength bytes from *dataOffset in the file into it.
