@@ -10,20 +10,6 @@
 
 namespace stretch {
 
-namespace {
-
-LONG ReadFully(HFILE file, BYTE* into, LONG count) {
-  LONG done = 0;
-  while (done < count) {
-    const LONG got = _hread(file, into + done, count - done);
-    if (got <= 0) break;
-    done += got;
-  }
-  return done;
-}
-
-}  // namespace
-
 LONG InputWindow::ReadAt(LONG at, void* destination, LONG count) {
   if (count <= 0 || at < 0) return 0;
   const bool inside = at >= start && (at + count <= start + length || (reachesEnd && at <= start + length));
@@ -32,7 +18,7 @@ LONG InputWindow::ReadAt(LONG at, void* destination, LONG count) {
     if (limit >= 0) want = std::clamp<LONG>(limit - at, 0, capacity);
     start = at;
     length = 0;
-    if (want > 0 && _llseek(file, at, 0) == at) length = ReadFully(file, buffer, want);
+    if (want > 0) length = std::max<LONG>(0, platform::ReadFileAt(file, at, buffer, want));
     if (residues[0]) SplitResidues(buffer, length, residues);
     if (flipSigns) FlipSign(buffer, length);
     reachesEnd = length < capacity;
@@ -85,8 +71,69 @@ void BackgroundWriter::Loop() {
   }
 }
 
+SharedWriter::SharedWriter(HFILE file) : file_(file), thread_([this] { Loop(); }) {}
+
+SharedWriter::~SharedWriter() {
+  {
+    std::lock_guard lock(mutex_);
+    quit_ = true;
+  }
+  queued_.notify_one();
+  thread_.join();
+}
+
+void SharedWriter::Start(Slot& slot, LONG at, const BYTE* bytes, LONG count) {
+  {
+    std::lock_guard lock(mutex_);
+    slot.bytes = bytes;
+    slot.at = at;
+    slot.count = count;
+    slot.busy = true;
+    queue_.push_back(&slot);
+  }
+  queued_.notify_one();
+}
+
+bool SharedWriter::Wait(Slot& slot) {
+  std::unique_lock lock(mutex_);
+  slot.done.wait(lock, [&slot] { return !slot.busy; });
+  return !failed_;
+}
+
+void SharedWriter::Loop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    queued_.wait(lock, [this] { return !queue_.empty() || quit_; });
+    if (queue_.empty()) return;
+    Slot* slot = queue_.front();
+    queue_.pop_front();
+    const BYTE* bytes = slot->bytes;
+    const LONG at = slot->at;
+    const LONG count = slot->count;
+    const bool skip = failed_;
+    lock.unlock();
+    const bool written = skip || platform::WriteFileAt(file_, at, bytes, count) == count;
+    lock.lock();
+    if (!written) failed_ = true;
+    slot->busy = false;
+    slot->done.notify_one();
+  }
+}
+
+bool OutputCollector::Written() {
+  if (shared) return shared->Wait(slot_);
+  return !writer_ || writer_->Wait();
+}
+
+void OutputCollector::Hand(const BYTE* bytes, LONG count) {
+  if (shared)
+    shared->Start(slot_, flushed, bytes, count);
+  else
+    writer_->Start(bytes, count);
+}
+
 bool OutputCollector::Pass() {
-  if (!writer_ && spare) {
+  if (!writer_ && !shared && spare) {
     try {
       writer_ = std::make_unique<BackgroundWriter>(file);
     } catch (const std::system_error&) {
@@ -94,9 +141,9 @@ bool OutputCollector::Pass() {
     }
   }
   if (!spare) return Flush();
-  if (!writer_->Wait()) failed = true;
+  if (!Written()) failed = true;
   if (failed) return false;
-  if (used > 0) writer_->Start(buffer, used);
+  if (used > 0) Hand(buffer, used);
   std::swap(buffer, spare);
   flushed += used;
   used = 0;
@@ -121,10 +168,25 @@ BYTE* OutputCollector::Reserve(LONG count) {
 }
 
 bool OutputCollector::Flush() {
-  if (writer_ && !writer_->Wait()) failed = true;
-  if (used > 0 && !failed && _hwrite(file, buffer, used) != used) failed = true;
+  if (!Written()) failed = true;
+  if (shared && used > 0 && !failed) {
+    Hand(buffer, used);
+    if (!Written()) failed = true;
+  } else if (used > 0 && !failed) {
+    const LONG written = positional ? platform::WriteFileAt(file, flushed, buffer, used) : _hwrite(file, buffer, used);
+    if (written != used) failed = true;
+  }
   flushed += used;
   used = 0;
+  return !failed;
+}
+
+bool OutputCollector::MoveTo(LONG position, bool cut) {
+  if (!Flush()) return false;
+  flushed = position;
+  if (positional && !cut) return true;
+  // A write of no bytes ends the file at the position.
+  if (_llseek(file, position, 0) != position || (cut && _hwrite(file, buffer, 0) != 0)) failed = true;
   return !failed;
 }
 

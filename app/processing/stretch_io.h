@@ -3,9 +3,12 @@
 // pass; these serve the blocks from a window of the input and collect the
 // output, so a pass costs no system call. Reads behave as a seek and a read
 // would: a short read at the end leaves the rest of the destination as it was.
+// The window reads at offsets and leaves the file position alone, so that
+// several windows can read one file on threads of their own.
 #pragma once
 
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -66,6 +69,44 @@ class BackgroundWriter {
   std::thread thread_;
 };
 
+// Writes the buffers of several collectors on one thread, each at its own
+// file offset, in the order they come: threads that share an output then
+// never wait on each other inside the system's write.
+class SharedWriter {
+ public:
+  // A collector's place in the queue: one buffer at a time.
+  struct Slot {
+    const BYTE* bytes = nullptr;
+    LONG at = 0;
+    LONG count = 0;
+    bool busy = false;
+    std::condition_variable done;
+  };
+
+  // Throws std::system_error when no thread can be had.
+  explicit SharedWriter(HFILE file);
+  ~SharedWriter();
+  SharedWriter(const SharedWriter&) = delete;
+  SharedWriter& operator=(const SharedWriter&) = delete;
+
+  // Queues count bytes for offset `at`; they must stay as they are until
+  // Wait on the slot.
+  void Start(Slot& slot, LONG at, const BYTE* bytes, LONG count);
+  // Waits until the slot's write is done; false once any write failed.
+  bool Wait(Slot& slot);
+
+ private:
+  void Loop();
+
+  HFILE file_;
+  std::mutex mutex_;
+  std::condition_variable queued_;
+  std::deque<Slot*> queue_;
+  bool failed_ = false;
+  bool quit_ = false;
+  std::thread thread_;
+};
+
 struct OutputCollector {
   // With a spare, a second buffer of the same capacity, a full buffer is
   // written in the background while the other one fills.
@@ -76,6 +117,13 @@ struct OutputCollector {
   BYTE* buffer = nullptr;
   LONG capacity = 0;
   BYTE* spare = nullptr;
+  // Buffers are written at their own offset (Position) without moving the
+  // file position, so that threads can write parts of one file; only
+  // without a spare.
+  bool positional = false;
+  // With a spare and positional: full buffers go to this writer instead of
+  // one of the collector's own.
+  SharedWriter* shared = nullptr;
   LONG used = 0;
   LONG flushed = 0;
   bool failed = false;
@@ -89,13 +137,20 @@ struct OutputCollector {
   LONG Position() const { return flushed + used; }
   // Writes everything collected and waits until it is written.
   bool Flush();
+  // Flushes and goes on writing at file offset `position`; with cut, the
+  // file ends there.
+  bool MoveTo(LONG position, bool cut = false);
 
  private:
   // Hands the full buffer over and goes on in the other one (written at
   // once without a spare); false after a failure.
   bool Pass();
+  // The writer of the last buffer handed over is done; false after a failure.
+  bool Written();
+  void Hand(const BYTE* bytes, LONG count);
 
   std::unique_ptr<BackgroundWriter> writer_;
+  SharedWriter::Slot slot_;
 };
 
 }  // namespace stretch

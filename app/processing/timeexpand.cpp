@@ -4,13 +4,21 @@
 // throughout, so the output is the same on every machine.
 #include "processing/timeexpand.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/kernel.h"
 #include "platform/msgbox.h"
 #include "platform/replace_file.h"
 #include "platform/user.h"
+#include "processing/stretch_blocks.h"
 #include "processing/stretch_fade.h"
 #include "processing/stretch_io.h"
 #include "processing/stretch_layout.h"
@@ -60,6 +68,13 @@ constexpr DWORD kIoBufferSize = 262144;
 // The input window split into residue streams, with room for the longest
 // match to read past the window's end.
 constexpr DWORD kResidueStride = kIoBufferSize / 8 + 1024;
+
+// Long inputs are stretched in segments on up to this many threads, each of
+// at least kSegmentBlocks blocks; a segment's thread starts kWarmUpBlocks
+// blocks before it to find its first tail.
+constexpr LONG kMaxThreads = 4;
+constexpr LONG kSegmentBlocks = 4096;
+constexpr LONG kWarmUpBlocks = 256;
 
 // Allocated on the first run and kept: the engine relies on the block
 // buffer keeping its bytes between passes (a short read at the end of the
@@ -185,7 +200,8 @@ class ExpansionRun {
         half_(n / 2),
         hop_(((n * 100) / ratio) / 2),
         input_{in, work.input, static_cast<LONG>(kIoBufferSize)},
-        output_{out, work.collected, static_cast<LONG>(kIoBufferSize), work.collecting} {}
+        output_{out, work.collected, static_cast<LONG>(kIoBufferSize), work.collecting},
+        stepper_(geometry_, input_, work.block, work.tail) {}
 
   // False when the output could not be written.
   bool Run() {
@@ -193,7 +209,13 @@ class ExpansionRun {
     const HCURSOR previousCursor = SetCursor(LoadCursor(0, IDC_WAIT));
     Begin();
     if (!quiet_) INITSLIDER(owner_, "Time expansion", "We are on air...");
-    Blocks();
+    const LONG last = LastBlock();
+    const int threads = Threads(last);
+    stretch::LastSegmentReport() = {};
+    if (threads > 1)
+      ParallelBlocks(last, threads);
+    else
+      Blocks(0, last + 1, !quiet_);
     const bool written = Finish();
     if (!quiet_) EXITSLIDER();
     SetCursor(previousCursor);
@@ -208,6 +230,7 @@ class ExpansionRun {
     const LONG fileLength = _llseek(in_, 0, 2);
     layout_ = stretch::FindInputLayout(in_, work.header, fileLength);
     total_ = static_cast<LONG>(layout_.dataLength) - 2 * n_;
+    geometry_ = {n_, half_, hop_, layout_.dataOffset, false};
 
     // The window hands out signed samples; bytes a short read leaves in a
     // buffer are converted here, as a read and a conversion of the whole
@@ -216,8 +239,8 @@ class ExpansionRun {
     if (layout_.dataChunkFound) input_.limit = layout_.dataOffset + static_cast<LONG>(layout_.dataLength);
     // With the vector kernel the window is split into residue streams once,
     // instead of every block being split again.
-    matchInStreams_ = stretch::ResidueStreamsAvailable(half_, half_);
-    if (matchInStreams_)
+    geometry_.streams = stretch::ResidueStreamsAvailable(half_, half_);
+    if (geometry_.streams)
       for (int r = 0; r < 8; ++r) input_.residues[r] = work.residues + r * kResidueStride;
 
     const LONG first = input_.ReadAt(layout_.dataOffset, work.output, n_);
@@ -228,66 +251,177 @@ class ExpansionRun {
     stretch::FlipSign(work.tail, n_ - half_);
   }
 
-  // One block per pass, each one hop further into the input, until the
-  // input is used up, the user stops or a write fails.
-  void Blocks() {
-    LONG k = 0;
-    LONG pos = 0;
-    // Blocks wholly inside the input window are used in place; lastBlock is
-    // the one last used so, not yet copied to the block buffer.
-    const signed char* lastBlock = nullptr;
+  // Block k's position in the data, and the output's offset of what it writes.
+  LONG Position(LONG k) const { return geometry_.At(k) - geometry_.dataOffset; }
+  LONG OutputOffset(LONG k) const { return static_cast<LONG>(sizeof work.header) + half_ + k * half_; }
+
+  // The input's last block: the first to start at total or after it.
+  LONG LastBlock() const { return total_ <= 0 ? 0 : (total_ + hop_ - 1) / hop_; }
+
+  void UserBreak() {
+    MessageBox(owner_, "File created until user-break but not completly saved ...", "User-break",
+               MB_OK | MB_ICONSTOP);
+    lastRunStopped = true;
+  }
+
+  // Blocks from..to-1, one per pass, each one hop further into the input,
+  // until the input is used up, the user stops (when reporting) or a write
+  // fails; also after a block whose offset is merge[k]. Each block's offset
+  // goes to offsets[k]. Returns the block after the last one written.
+  LONG Blocks(LONG from, LONG to, bool report, const int* merge = nullptr, int* offsets = nullptr) {
+    LONG k = from;
+    LONG pos = from > 0 ? Position(from - 1) : 0;
     const BYTE* lastWritten = nullptr;
-    // What follows the segment written last: the tail buffer, or the same
-    // bytes in the input window while the window holds them (read there, they
-    // are not waiting on the copy just made).
-    const signed char* tail = work.tail;
+    merged_ = false;
     do {
       // Quiet runs are given more than 2N bytes, where the protocol never
       // stops on its own: they write what a run with the window writes.
-      if (!quiet_ && !NEXTSLIDE(pos, total_)) {
-        MessageBox(owner_, "File created until user-break but not completly saved ...", "User-break",
-                   MB_OK | MB_ICONSTOP);
-        lastRunStopped = true;
+      if (report && !NEXTSLIDE(pos, total_)) {
+        UserBreak();
         break;
       }
-      pos = static_cast<LONG>(static_cast<DWORD>(hop_) * static_cast<DWORD>(k));
-      ++k;
-      const LONG at = layout_.dataOffset + pos;
-      const signed char* block = reinterpret_cast<const signed char*>(input_.Span(at, 2 * n_));
-      if (!block) {
-        // Leaving the window: the tail buffer takes the tail, and the block
-        // buffer the last block, so that a short read leaves that block's
-        // bytes behind it.
-        if (tail != work.tail) std::memcpy(work.tail, tail, static_cast<size_t>(n_ - half_));
-        tail = work.tail;
-        if (lastBlock) std::memcpy(work.block, lastBlock, static_cast<size_t>(2 * n_));
-        const LONG got = input_.ReadAt(at, work.block, 2 * n_);
-        stretch::FlipSign(work.block + got, 2 * n_ - got);
-        block = work.block;
-      }
-      lastBlock = block == work.block ? nullptr : block;
-      const int d = lastBlock && matchInStreams_
-                        ? stretch::FindBestOffsetInStreams(tail, input_.residues, at - input_.start, half_, half_)
-                        : FindBestOffset(tail, block, half_, half_);
+      pos = Position(k);
+      const int d = stepper_.Find(k);
       // Faded straight into the output, in the file's form.
       BYTE* faded = output_.Reserve(half_);
       if (!faded) break;
-      stretch::CrossFadeToFile(faded, block + d, tail, half_);
+      stepper_.Take(d, faded);
       lastWritten = faded;
       output_.Commit(half_);
-      if (lastBlock) {
-        tail = block + d + half_;
-      } else {
-        std::memcpy(work.tail, block + d + half_, static_cast<size_t>(n_ - half_));
-        tail = work.tail;
+      const bool merged = merge && merge[k] == d;
+      if (offsets) offsets[k] = d;
+      ++k;
+      if (merged) {
+        merged_ = true;
+        break;
       }
-    } while (pos < total_ && !output_.failed);
-    // The tail buffer outlives the run, as the last tail.
-    if (tail != work.tail) std::memcpy(work.tail, tail, static_cast<size_t>(n_ - half_));
+    } while (pos < total_ && k < to && !output_.failed);
+    // The tail and block buffers outlive the run, as the last tail and the
+    // last block read.
+    stepper_.Settle();
     // The output buffer outlives the run, as the last block written.
     if (lastWritten) std::memcpy(work.output, lastWritten, static_cast<size_t>(half_));
-    // The block buffer outlives the run, as the last block read.
-    if (lastBlock) std::memcpy(work.block, lastBlock, static_cast<size_t>(2 * n_));
+    return k;
+  }
+
+  // How many threads stretch blocks 0 .. last - 2, each a segment of them:
+  // 1 keeps the run on this thread. The run stretches the first segment
+  // itself and needs a block before the second one's first.
+  int Threads(LONG last) const {
+    const LONG blocks = last - 1;
+    const int forced = stretch::SegmentThreadsForTest();
+    LONG threads = forced > 0 ? forced : std::min<LONG>(platform::UsableProcessors(), kMaxThreads);
+    if (forced <= 0) threads = std::min<LONG>(threads, blocks / kSegmentBlocks);
+    threads = std::min<LONG>(threads, blocks / 2);
+    return threads > 1 ? static_cast<int>(threads) : 1;
+  }
+
+  // Blocks 0 .. last - 2 in segments, the first on this thread and each other
+  // one on a thread of its own, started from a guessed tail; each is checked
+  // in turn against the true offset before it (and stretched again here as
+  // far as it differs), then reported. The last two blocks, which may leave
+  // the input, go as a run without threads takes them.
+  void ParallelBlocks(LONG last, int threads) {
+    // Each block's offset, as the run finds it.
+    std::unique_ptr<int[]> offsets(new (std::nothrow) int[static_cast<size_t>(last - 1)]);
+    std::unique_ptr<stretch::SharedWriter> writer;
+    try {
+      writer = std::make_unique<stretch::SharedWriter>(out_);
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
+    if (!offsets || !writer) {
+      Blocks(0, last + 1, !quiet_);
+      return;
+    }
+    // The one writer is what the threads wait for; space set aside for the
+    // whole output makes its writes cheaper.
+    platform::ReserveFileSpace(out_, OutputOffset(last + 1));
+    output_.positional = true;
+    output_.shared = writer.get();
+    Segments(last, threads, writer.get(), offsets.get());
+    output_.Flush();
+    output_.shared = nullptr;
+  }
+
+  void Segments(LONG last, int threads, stretch::SharedWriter* writer, int* offsets) {
+    const LONG blocks = last - 1;
+    const bool report = !quiet_;
+    std::atomic<bool> cancel{false};
+    std::vector<LONG> starts(static_cast<size_t>(threads) + 1);
+    for (int s = 0; s <= threads; ++s)
+      starts[s] = static_cast<LONG>(static_cast<int64_t>(blocks) * s / threads);
+    const LONG warmUp = stretch::SegmentWarmUpForTest() >= 0 ? stretch::SegmentWarmUpForTest() : kWarmUpBlocks;
+    stretch::SegmentReport& segmentReport = stretch::LastSegmentReport();
+    segmentReport.threads = threads;
+    std::vector<stretch::SegmentTask> tasks(static_cast<size_t>(threads));
+    std::vector<std::unique_ptr<stretch::SegmentBuffers>> buffers(static_cast<size_t>(threads));
+    std::vector<std::thread> running(static_cast<size_t>(threads));
+    for (int s = 1; s < threads; ++s) {
+      stretch::SegmentTask& task = tasks[s];
+      task.geometry = geometry_;
+      task.in = in_;
+      task.inputLimit = input_.limit;
+      task.out = out_;
+      task.writer = writer;
+      task.outputAt = OutputOffset(0);
+      task.warmFrom = std::max<LONG>(1, starts[s] - warmUp);
+      task.from = starts[s];
+      task.to = starts[s + 1];
+      task.offsets = offsets;
+      task.cancel = &cancel;
+      // A segment without its thread is stretched here in turn.
+      try {
+        buffers[s] = std::make_unique<stretch::SegmentBuffers>(n_);
+        running[s] = std::thread(stretch::StretchSegment, std::ref(task), std::ref(*buffers[s]));
+      } catch (const std::bad_alloc&) {
+        buffers[s].reset();
+      } catch (const std::system_error&) {
+        buffers[s].reset();
+      }
+    }
+
+    LONG stopAt = -1;
+    Blocks(0, starts[1], report, nullptr, offsets);
+    for (int s = 1; s < threads && !lastRunStopped && !output_.failed && stopAt < 0; ++s) {
+      if (running[s].joinable()) running[s].join();
+      if (tasks[s].failed) output_.failed = true;
+      if (output_.failed) break;
+      const LONG from = starts[s];
+      const LONG to = starts[s + 1];
+      const bool ahead = buffers[s] != nullptr;
+      if (!ahead || tasks[s].guess != offsets[from - 1]) {
+        stepper_.TailAfter(from - 1, offsets[from - 1]);
+        const LONG end = output_.MoveTo(OutputOffset(from))
+                             ? Blocks(from, to, false, ahead ? offsets : nullptr, offsets)
+                             : from;
+        ++segmentReport.missed;
+        segmentReport.blocksAgain += end - from;
+        if (!merged_) ++segmentReport.wholly;
+      }
+      for (LONG k = from; report && k < to && stopAt < 0; ++k)
+        if (!NEXTSLIDE(Position(k - 1), total_)) stopAt = k;
+    }
+    cancel = true;
+    for (std::thread& thread : running)
+      if (thread.joinable()) thread.join();
+    for (const stretch::SegmentTask& task : tasks)
+      if (task.failed) output_.failed = true;
+    if (output_.failed) return;
+
+    if (stopAt >= 0) {
+      // Block stopAt - 1 again, for the buffers a run leaves behind.
+      stepper_.TailAfter(stopAt - 2, offsets[stopAt - 2]);
+      if (output_.MoveTo(OutputOffset(stopAt - 1))) Blocks(stopAt - 1, stopAt, false);
+      UserBreak();
+    }
+    if (lastRunStopped) {
+      // The threads wrote past the break.
+      output_.MoveTo(output_.Position(), true);
+      return;
+    }
+    stepper_.TailAfter(blocks - 1, offsets[blocks - 1]);
+    if (output_.MoveTo(OutputOffset(blocks))) Blocks(blocks, last + 1, report);
   }
 
   // Completes the header with the output's length and the input's format
@@ -311,9 +445,12 @@ class ExpansionRun {
   LONG hop_;
   stretch::InputLayout layout_;
   LONG total_ = 0;
-  bool matchInStreams_ = false;
+  // The last Blocks stopped where its offset met the one given.
+  bool merged_ = false;
+  stretch::BlockGeometry geometry_;
   stretch::InputWindow input_;
   stretch::OutputCollector output_;
+  stretch::BlockStepper stepper_;
 };
 
 // The files of a run of TimeExpandFile.

@@ -2,6 +2,7 @@
 // descriptors, so a program never sees or closes a host descriptor it did
 // not open.
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -175,6 +176,53 @@ LONG WINAPI _hwrite(HFILE file, const void FAR* buffer, LONG bytes) {
     done += static_cast<LONG>(n);
   }
   return done;
+}
+
+LONG platform::ReadFileAt(HFILE file, LONG offset, void FAR* buffer, LONG bytes) {
+  const int fd = Files().Fd(file);
+  if (fd < 0 || bytes < 0 || offset < 0) return HFILE_ERROR;
+  auto* out = static_cast<char*>(buffer);
+  LONG done = 0;
+  while (done < bytes) {
+    const ssize_t n = ::pread(fd, out + done, static_cast<size_t>(bytes - done), off_t{offset} + done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return done > 0 ? done : HFILE_ERROR;
+    }
+    if (n == 0) break;
+    done += static_cast<LONG>(n);
+  }
+  return done;
+}
+
+LONG platform::WriteFileAt(HFILE file, LONG offset, const void FAR* buffer, LONG bytes) {
+  const int fd = Files().Fd(file);
+  if (fd < 0 || bytes < 0 || offset < 0) return HFILE_ERROR;
+  const auto* in = static_cast<const char*>(buffer);
+  LONG done = 0;
+  while (done < bytes) {
+    const ssize_t n = ::pwrite(fd, in + done, static_cast<size_t>(bytes - done), off_t{offset} + done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Files().WriteFailed(file);
+      return HFILE_ERROR;
+    }
+    done += static_cast<LONG>(n);
+  }
+  return done;
+}
+
+bool platform::ReserveFileSpace(HFILE file, LONG bytes) {
+  const int fd = Files().Fd(file);
+  if (fd < 0 || bytes <= 0) return false;
+  return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, bytes) == 0;
+}
+
+int platform::UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return static_cast<int>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
 }
 
 UINT WINAPI _lread(HFILE file, void FAR* buffer, UINT bytes) {

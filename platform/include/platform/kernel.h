@@ -137,6 +137,21 @@ std::optional<std::string> ResolvePath(const char* path);
 // HFILE_ERROR when neither can be had.
 HFILE CreateAnonymousFile(const char* purpose);
 
+// Reads or writes bytes at a file offset, leaving the file position where it
+// was, so that threads can share one handle. Bytes done (a read stops short
+// at the end of the file), HFILE_ERROR on failure; a failed write spoils a
+// replacement as _hwrite's does.
+LONG ReadFileAt(HFILE file, LONG offset, void FAR* buffer, LONG bytes);
+LONG WriteFileAt(HFILE file, LONG offset, const void FAR* buffer, LONG bytes);
+
+// Sets disk space aside for a file that will grow to `bytes`, without
+// changing its length, so that writing it costs less; false where the file
+// system can't (nothing is changed then).
+bool ReserveFileSpace(HFILE file, LONG bytes);
+
+// How many processors this process may run on (at least 1).
+int UsableProcessors();
+
 // Test hook: the next `count` allocations of global or local memory fail,
 // as on a machine out of memory.
 void FailNextAllocations(int count);

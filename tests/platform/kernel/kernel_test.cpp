@@ -101,6 +101,31 @@ TEST_F(KernelTest, RawFilesReadWriteSeekAndTruncate) {
   EXPECT_EQ(_lopen(dir.string().c_str(), OF_READ), HFILE_ERROR);  // a folder is not a file
 }
 
+TEST_F(KernelTest, ReadsAndWritesAtAnOffsetKeepThePosition) {
+  const std::string path = Path("at.bin");
+  HFILE file = _lcreat(path.c_str(), 0);
+  ASSERT_NE(file, HFILE_ERROR);
+  EXPECT_EQ(_lwrite(file, "abcdef", 6), 6);
+  EXPECT_EQ(platform::WriteFileAt(file, 8, "XY", 2), 2);  // past the end: the gap reads as zeros
+  EXPECT_EQ(platform::WriteFileAt(file, 1, "Q", 1), 1);
+  EXPECT_EQ(platform::WriteFileAt(file, 3, "", 0), 0);
+  EXPECT_EQ(_llseek(file, 0, 1), 6);
+  char buffer[16] = {};
+  EXPECT_EQ(platform::ReadFileAt(file, 0, buffer, sizeof buffer), 10);  // short at the end
+  EXPECT_EQ(std::memcmp(buffer, "aQcdef\0\0XY", 10), 0);
+  EXPECT_EQ(platform::ReadFileAt(file, 20, buffer, 4), 0);
+  EXPECT_EQ(_llseek(file, 0, 1), 6);
+  EXPECT_EQ(_lwrite(file, "g", 1), 1);  // the file position was left where it was
+  EXPECT_EQ(platform::ReadFileAt(file, 5, buffer, 3), 3);
+  EXPECT_EQ(std::memcmp(buffer, "fg\0", 3), 0);
+  EXPECT_EQ(platform::ReadFileAt(file, -1, buffer, 1), HFILE_ERROR);
+  EXPECT_EQ(platform::WriteFileAt(file, -1, "z", 1), HFILE_ERROR);
+  EXPECT_EQ(_lclose(file), 0);
+  EXPECT_EQ(platform::ReadFileAt(file, 0, buffer, 1), HFILE_ERROR);  // closed
+  EXPECT_EQ(platform::WriteFileAt(file, 0, "z", 1), HFILE_ERROR);
+  EXPECT_GE(platform::UsableProcessors(), 1);
+}
+
 TEST_F(KernelTest, AnonymousFilesHoldDataAndLeaveNothingBehind) {
   const auto count = [](const std::filesystem::path& folder) {
     size_t n = 0;
