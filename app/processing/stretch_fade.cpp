@@ -29,8 +29,9 @@ struct FadeTable {
   std::vector<int16_t> fadeIn;
 };
 
+// One table per thread: the threads of a run fade at the same time.
 const FadeTable& TableFor(int n) {
-  static FadeTable table;
+  thread_local FadeTable table;
   if (table.n != n) {
     table.fadeOut.resize(static_cast<size_t>(n));
     table.fadeIn.resize(static_cast<size_t>(n));

@@ -64,10 +64,11 @@ bool lastRunStopped = false;
 // A block is 2N bytes, 4000 for the longest frame; the rest is headroom.
 constexpr DWORD kWorkBufferSize = 8192;
 // The I/O windows: large enough that a pass almost never touches the file.
-constexpr DWORD kIoBufferSize = 262144;
+constexpr DWORD kInputWindowSize = 262144;
+constexpr DWORD kOutputBufferSize = 262144;
 // The input window split into residue streams, with room for the longest
 // match to read past the window's end.
-constexpr DWORD kResidueStride = kIoBufferSize / 8 + 1024;
+constexpr DWORD kResidueStride = kInputWindowSize / 8 + 1024;
 
 // Long inputs are stretched in segments on up to this many threads, each of
 // at least kSegmentBlocks blocks; a segment's thread starts kWarmUpBlocks
@@ -106,8 +107,8 @@ void* AllocateLocked(HGLOBAL& handle, DWORD bytes) {
 
 bool AllocateWorkBuffers() {
   if (work.block) return true;
-  const DWORD sizes[7] = {kWorkBufferSize, kWorkBufferSize, kWorkBufferSize, kIoBufferSize,
-                          kIoBufferSize,   kIoBufferSize,   8 * kResidueStride};
+  const DWORD sizes[7] = {kWorkBufferSize,  kWorkBufferSize,   kWorkBufferSize,    kInputWindowSize,
+                          kOutputBufferSize, kOutputBufferSize, 8 * kResidueStride};
   void* blocks[7] = {};
   for (int i = 0; i < 7; ++i) {
     blocks[i] = AllocateLocked(work.handles[i], sizes[i]);
@@ -199,8 +200,8 @@ class ExpansionRun {
         n_(n),
         half_(n / 2),
         hop_(((n * 100) / ratio) / 2),
-        input_{in, work.input, static_cast<LONG>(kIoBufferSize)},
-        output_{out, work.collected, static_cast<LONG>(kIoBufferSize), work.collecting},
+        input_{in, work.input, static_cast<LONG>(kInputWindowSize)},
+        output_{out, work.collected, static_cast<LONG>(kOutputBufferSize), work.collecting},
         stepper_(geometry_, input_, work.block, work.tail) {}
 
   // False when the output could not be written.

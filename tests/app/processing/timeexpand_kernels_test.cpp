@@ -2,8 +2,11 @@
 // kernel's offset on every case, and both must follow the matching rule.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "processing/stretch_fade.h"
@@ -240,6 +243,40 @@ TEST(CrossFadeKernels, VectorAndScalarMatchTheModel) {
       }
     }
   }
+}
+
+// Threads of one run fade at the same time, here each with a fade length
+// of its own, so that a table shared between them would be built for the
+// wrong length.
+TEST(CrossFadeKernels, ThreadsFadeAtOnce) {
+  constexpr int kLengths[] = {250, 500, 1000, 499};
+  std::vector<std::vector<int8_t>> models;
+  std::vector<std::vector<signed char>> incoming, outgoing;
+  for (int n : kLengths) {
+    incoming.emplace_back(static_cast<size_t>(n));
+    outgoing.emplace_back(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      incoming.back()[i] = static_cast<signed char>((i * 37) % 256 - 128);
+      outgoing.back()[i] = static_cast<signed char>((i * 91 + 5) % 256 - 128);
+    }
+    models.emplace_back(static_cast<size_t>(n));
+    stretch_test::ModelCrossFade(models.back().data(), reinterpret_cast<const int8_t*>(incoming.back().data()),
+                                 reinterpret_cast<const int8_t*>(outgoing.back().data()), n);
+    for (auto& sample : models.back()) sample = static_cast<int8_t>(static_cast<uint8_t>(sample) ^ 0x80);
+  }
+  std::vector<int> wrong(std::size(kLengths), 0);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < std::size(kLengths); ++t)
+    threads.emplace_back([&, t] {
+      const int n = kLengths[t];
+      std::vector<uint8_t> out(static_cast<size_t>(n));
+      for (int round = 0; round < 2000; ++round) {
+        stretch::CrossFadeToFile(out.data(), incoming[t].data(), outgoing[t].data(), n);
+        if (std::memcmp(out.data(), models[t].data(), out.size()) != 0) ++wrong[t];
+      }
+    });
+  for (auto& thread : threads) thread.join();
+  for (size_t t = 0; t < std::size(kLengths); ++t) EXPECT_EQ(wrong[t], 0) << "n " << kLengths[t];
 }
 
 TEST(CrossFadeKernels, FlipSignIsItsOwnInverse) {
