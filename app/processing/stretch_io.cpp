@@ -133,6 +133,7 @@ void OutputCollector::Hand(const BYTE* bytes, LONG count) {
 }
 
 bool OutputCollector::Pass() {
+  if (positional && !shared) return Flush();
   if (!writer_ && !shared && spare) {
     try {
       writer_ = std::make_unique<BackgroundWriter>(file);

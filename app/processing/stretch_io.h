@@ -118,11 +118,9 @@ struct OutputCollector {
   LONG capacity = 0;
   BYTE* spare = nullptr;
   // Buffers are written at their own offset (Position) without moving the
-  // file position, so that threads can write parts of one file; only
-  // without a spare.
+  // file position, so that threads can write parts of one file: at once, or
+  // with a spare by the shared writer.
   bool positional = false;
-  // With a spare and positional: full buffers go to this writer instead of
-  // one of the collector's own.
   SharedWriter* shared = nullptr;
   LONG used = 0;
   LONG flushed = 0;
