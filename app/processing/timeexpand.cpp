@@ -63,8 +63,11 @@ bool lastRunStopped = false;
 
 // A block is 2N bytes, 4000 for the longest frame; the rest is headroom.
 constexpr DWORD kWorkBufferSize = 8192;
-// The I/O windows: large enough that a pass almost never touches the file.
-constexpr DWORD kInputWindowSize = 262144;
+// The input window: many blocks long, so that a pass seldom touches the
+// file, yet short, since every page of it costs its first touch in each
+// program that runs the engine. The output buffers: long, so that the
+// writer thread is handed few of them.
+constexpr DWORD kInputWindowSize = 65536;
 constexpr DWORD kOutputBufferSize = 262144;
 // The input window split into residue streams, with room for the longest
 // match to read past the window's end.
