@@ -10,8 +10,11 @@ set(MORVELO_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/morvelo)
 
 set(programs morvelo morvelo-cli morvelo-dlgedit)
 # The installed folder first; $ORIGIN serves the build tree, where the
-# libraries sit beside the programs.
-set_target_properties(${programs} PROPERTIES INSTALL_RPATH "$ORIGIN/../${MORVELO_INSTALL_LIBDIR}:$ORIGIN")
+# libraries sit beside the programs. morvelo-cli has the layer linked in
+# and loads no library of ours by name: no run path, so the loader does not
+# look for the C library in both folders first.
+set_target_properties(morvelo morvelo-dlgedit PROPERTIES INSTALL_RPATH "$ORIGIN/../${MORVELO_INSTALL_LIBDIR}:$ORIGIN")
+set_target_properties(morvelo-cli PROPERTIES INSTALL_RPATH "")
 install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 morvelo_runtime_libraries(${CMAKE_SOURCE_DIR} libraries)
