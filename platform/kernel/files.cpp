@@ -139,13 +139,16 @@ HFILE WINAPI _lcreat(LPCSTR path, int /*attribute*/) {
   return OpenHost(*host, O_RDWR | O_CREAT | O_TRUNC);
 }
 
-LONG WINAPI _hread(HFILE file, void FAR* buffer, LONG bytes) {
-  const int fd = Files().Fd(file);
-  if (fd < 0 || bytes < 0) return HFILE_ERROR;
+namespace {
+
+// Reads until `bytes` are in or the file ends, at offset `at`, or at the file
+// position when at is negative.
+LONG ReadFully(int fd, void FAR* buffer, LONG bytes, off_t at) {
   auto* out = static_cast<char*>(buffer);
   LONG done = 0;
   while (done < bytes) {
-    const ssize_t n = ::read(fd, out + done, static_cast<size_t>(bytes - done));
+    const auto want = static_cast<size_t>(bytes - done);
+    const ssize_t n = at < 0 ? ::read(fd, out + done, want) : ::pread(fd, out + done, want, at + done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return done > 0 ? done : HFILE_ERROR;
@@ -154,6 +157,31 @@ LONG WINAPI _hread(HFILE file, void FAR* buffer, LONG bytes) {
     done += static_cast<LONG>(n);
   }
   return done;
+}
+
+// Writes all `bytes` as ReadFully reads.
+LONG WriteFully(HFILE file, int fd, const void FAR* buffer, LONG bytes, off_t at) {
+  const auto* in = static_cast<const char*>(buffer);
+  LONG done = 0;
+  while (done < bytes) {
+    const auto count = static_cast<size_t>(bytes - done);
+    const ssize_t n = at < 0 ? ::write(fd, in + done, count) : ::pwrite(fd, in + done, count, at + done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Files().WriteFailed(file);
+      return HFILE_ERROR;
+    }
+    done += static_cast<LONG>(n);
+  }
+  return done;
+}
+
+}  // namespace
+
+LONG WINAPI _hread(HFILE file, void FAR* buffer, LONG bytes) {
+  const int fd = Files().Fd(file);
+  if (fd < 0 || bytes < 0) return HFILE_ERROR;
+  return ReadFully(fd, buffer, bytes, -1);
 }
 
 LONG WINAPI _hwrite(HFILE file, const void FAR* buffer, LONG bytes) {
@@ -164,52 +192,19 @@ LONG WINAPI _hwrite(HFILE file, const void FAR* buffer, LONG bytes) {
     const off_t at = ::lseek(fd, 0, SEEK_CUR);
     return (at >= 0 && ::ftruncate(fd, at) == 0) ? 0 : HFILE_ERROR;
   }
-  const auto* in = static_cast<const char*>(buffer);
-  LONG done = 0;
-  while (done < bytes) {
-    const ssize_t n = ::write(fd, in + done, static_cast<size_t>(bytes - done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Files().WriteFailed(file);
-      return HFILE_ERROR;
-    }
-    done += static_cast<LONG>(n);
-  }
-  return done;
+  return WriteFully(file, fd, buffer, bytes, -1);
 }
 
 LONG platform::ReadFileAt(HFILE file, LONG offset, void FAR* buffer, LONG bytes) {
   const int fd = Files().Fd(file);
   if (fd < 0 || bytes < 0 || offset < 0) return HFILE_ERROR;
-  auto* out = static_cast<char*>(buffer);
-  LONG done = 0;
-  while (done < bytes) {
-    const ssize_t n = ::pread(fd, out + done, static_cast<size_t>(bytes - done), off_t{offset} + done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return done > 0 ? done : HFILE_ERROR;
-    }
-    if (n == 0) break;
-    done += static_cast<LONG>(n);
-  }
-  return done;
+  return ReadFully(fd, buffer, bytes, offset);
 }
 
 LONG platform::WriteFileAt(HFILE file, LONG offset, const void FAR* buffer, LONG bytes) {
   const int fd = Files().Fd(file);
   if (fd < 0 || bytes < 0 || offset < 0) return HFILE_ERROR;
-  const auto* in = static_cast<const char*>(buffer);
-  LONG done = 0;
-  while (done < bytes) {
-    const ssize_t n = ::pwrite(fd, in + done, static_cast<size_t>(bytes - done), off_t{offset} + done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Files().WriteFailed(file);
-      return HFILE_ERROR;
-    }
-    done += static_cast<LONG>(n);
-  }
-  return done;
+  return WriteFully(file, fd, buffer, bytes, offset);
 }
 
 bool platform::ReserveFileSpace(HFILE file, LONG bytes) {
