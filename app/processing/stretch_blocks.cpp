@@ -93,6 +93,7 @@ void StretchSegment(SegmentTask& task, SegmentBuffers& buffers) {
   OutputCollector output{task.out, buffers.Output(0), SegmentBuffers::kOutput, buffers.Output(1)};
   output.positional = true;
   output.shared = task.writer;
+  output.align = SegmentBuffers::kAlign;
   output.flushed = task.outputAt + task.from * geometry.half;
 
   // The guess: block warmFrom - 1 matched at offset 0.

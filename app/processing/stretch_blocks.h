@@ -98,6 +98,9 @@ class SegmentBuffers {
 
   static constexpr LONG kWindow = 65536;
   static constexpr LONG kOutput = 262144;
+  // The output is handed to the writer in runs that end at a multiple of
+  // this in the file.
+  static constexpr LONG kAlign = 65536;
 
  private:
   static constexpr LONG kResidueStride = kWindow / 8 + 1024;

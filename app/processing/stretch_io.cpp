@@ -144,10 +144,18 @@ bool OutputCollector::Pass() {
   if (!spare) return Flush();
   if (!Written()) failed = true;
   if (failed) return false;
-  if (used > 0) Hand(buffer, used);
+  LONG handed = used;
+  // What is kept must leave room for what is reserved next.
+  if (shared && align > 0) {
+    const LONG alignedEnd = (flushed + used) / align * align;
+    if (alignedEnd > flushed && flushed + used - alignedEnd <= capacity / 2) handed = alignedEnd - flushed;
+  }
+  if (handed > 0) Hand(buffer, handed);
+  const LONG rest = used - handed;
+  if (rest > 0) std::memcpy(spare, buffer + handed, static_cast<size_t>(rest));
   std::swap(buffer, spare);
-  flushed += used;
-  used = 0;
+  flushed += handed;
+  used = rest;
   return true;
 }
 

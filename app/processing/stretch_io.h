@@ -122,12 +122,16 @@ struct OutputCollector {
   // with a spare by the shared writer.
   bool positional = false;
   SharedWriter* shared = nullptr;
+  // With the shared writer, buffers are handed over as far as a multiple of
+  // this many bytes into the file (the rest starts the next one): the
+  // system writes whole aligned pages faster. 0 for all there is.
+  LONG align = 0;
   LONG used = 0;
   LONG flushed = 0;
   bool failed = false;
 
   void Write(const void* bytes, LONG count);
-  // Room for count bytes (at most the capacity) written in place, then
+  // Room for count bytes (at most half the capacity) written in place, then
   // counted by Commit; null after a failure.
   BYTE* Reserve(LONG count);
   void Commit(LONG count) { used += count; }

@@ -343,6 +343,7 @@ class ExpansionRun {
     platform::ReserveFileSpace(out_, OutputOffset(last + 1));
     output_.positional = true;
     output_.shared = writer.get();
+    output_.align = stretch::SegmentBuffers::kAlign;
     Segments(last, threads, writer.get(), offsets.get());
     output_.Flush();
     output_.shared = nullptr;
