@@ -146,7 +146,7 @@ bool OutputCollector::Pass() {
   if (failed) return false;
   LONG handed = used;
   // What is kept must leave room for what is reserved next.
-  if (shared && align > 0) {
+  if (align > 0) {
     const LONG alignedEnd = (flushed + used) / align * align;
     if (alignedEnd > flushed && flushed + used - alignedEnd <= capacity / 2) handed = alignedEnd - flushed;
   }

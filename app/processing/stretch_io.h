@@ -122,9 +122,9 @@ struct OutputCollector {
   // with a spare by the shared writer.
   bool positional = false;
   SharedWriter* shared = nullptr;
-  // With the shared writer, buffers are handed over as far as a multiple of
-  // this many bytes into the file (the rest starts the next one): the
-  // system writes whole aligned pages faster. 0 for all there is.
+  // With a spare, buffers are handed over as far as a multiple of this many
+  // bytes into the file (the rest starts the next one): the system writes
+  // whole aligned pages faster. 0 for all there is.
   LONG align = 0;
   LONG used = 0;
   LONG flushed = 0;

@@ -205,7 +205,9 @@ class ExpansionRun {
         hop_(((n * 100) / ratio) / 2),
         input_{in, work.input, static_cast<LONG>(kInputWindowSize)},
         output_{out, work.collected, static_cast<LONG>(kOutputBufferSize), work.collecting},
-        stepper_(geometry_, input_, work.block, work.tail) {}
+        stepper_(geometry_, input_, work.block, work.tail) {
+    output_.align = stretch::SegmentBuffers::kAlign;
+  }
 
   // False when the output could not be written.
   bool Run() {
@@ -343,7 +345,6 @@ class ExpansionRun {
     platform::ReserveFileSpace(out_, OutputOffset(last + 1));
     output_.positional = true;
     output_.shared = writer.get();
-    output_.align = stretch::SegmentBuffers::kAlign;
     Segments(last, threads, writer.get(), offsets.get());
     output_.Flush();
     output_.shared = nullptr;
