@@ -217,6 +217,9 @@ class ExpansionRun {
     if (!quiet_) INITSLIDER(owner_, "Time expansion", "We are on air...");
     const LONG last = LastBlock();
     const int threads = Threads(last);
+    // Space set aside for the whole output makes writing it cheaper.
+    const LONG length = OutputOffset(last + 1);
+    if (length > output_.capacity && platform::ReserveFileSpace(out_, length)) reserved_ = length;
     stretch::LastSegmentReport() = {};
     if (threads > 1)
       ParallelBlocks(last, threads);
@@ -340,9 +343,6 @@ class ExpansionRun {
       Blocks(0, last + 1, !quiet_);
       return;
     }
-    // The one writer is what the threads wait for; space set aside for the
-    // whole output makes its writes cheaper.
-    platform::ReserveFileSpace(out_, OutputOffset(last + 1));
     output_.positional = true;
     output_.shared = writer.get();
     Segments(last, threads, writer.get(), offsets.get());
@@ -434,6 +434,8 @@ class ExpansionRun {
   // and writes it over the placeholder.
   bool Finish() {
     const LONG length = output_.Position();
+    // A run that stopped early gives back the space set aside past its end.
+    if (reserved_ > length) output_.MoveTo(length, true);
     INITRIFFHEAD(&work.header, length, layout_.channels, layout_.sampleRate, layout_.bitsPerSample);
     output_.Flush();
     if (!output_.failed &&
@@ -451,6 +453,8 @@ class ExpansionRun {
   LONG hop_;
   stretch::InputLayout layout_;
   LONG total_ = 0;
+  // The output length space was set aside for, 0 for none.
+  LONG reserved_ = 0;
   // The last Blocks stopped where its offset met the one given.
   bool merged_ = false;
   stretch::BlockGeometry geometry_;

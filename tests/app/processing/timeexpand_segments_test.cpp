@@ -4,6 +4,7 @@
 // the input's end, after a user break, and in what the engine's buffers
 // keep for the next run.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -70,6 +71,8 @@ class TimeExpandSegmentsTest : public morvelo::test::TempRoot {
     std::vector<std::string> boxes;
     std::vector<uint8_t> next;
     stretch::SegmentReport segments;
+    // Disk space the output holds past its length.
+    long long spaceBeyond = 0;
   };
 
   Outcome Run(const std::vector<uint8_t>& input, INT16 ratio, int threads, int warmUp = -1, int stopFrom = 0) {
@@ -86,6 +89,9 @@ class TimeExpandSegmentsTest : public morvelo::test::TempRoot {
     outcome.result = TimeExpandFile(7, Path("out.wav").c_str(), Path("in.wav").c_str(), ratio);
     outcome.segments = stretch::LastSegmentReport();
     outcome.file = ReadFileBytes(Path("out.wav"));
+    struct stat info {};
+    if (stat(Path("out.wav").c_str(), &info) == 0)
+      outcome.spaceBeyond = static_cast<long long>(info.st_blocks) * 512 - static_cast<long long>(info.st_size);
     outcome.steps = reporter->steps;
     for (const auto& box : Boxes()) outcome.boxes.push_back(box.caption + ": " + box.text);
     reporter->stopFromStep = 0;
@@ -181,6 +187,9 @@ TEST_F(TimeExpandSegmentsTest, UserBreakInSegmentsEndsWhereOneThreadEnds) {
     const Outcome many = Run(input, 200, 4, 0, stopFrom);
     ExpectSame(one, many, "stop at step " + std::to_string(stopFrom));
     EXPECT_EQ(many.segments.threads, 4);
+    // No disk space stays set aside past the end of a stopped run's file.
+    EXPECT_LE(one.spaceBeyond, 65536) << "stop at step " << stopFrom;
+    EXPECT_LE(many.spaceBeyond, 65536) << "stop at step " << stopFrom;
   }
 }
 
