@@ -126,6 +126,7 @@ bool OutputCollector::Written() {
 }
 
 void OutputCollector::Hand(const BYTE* bytes, LONG count) {
+  handed_ = true;
   if (shared)
     shared->Start(slot_, flushed, bytes, count);
   else
@@ -172,7 +173,9 @@ void OutputCollector::Write(const void* bytes, LONG count) {
 }
 
 BYTE* OutputCollector::Reserve(LONG count) {
-  if (capacity - used < count && !Pass()) return nullptr;
+  // The shared writer waits for the first buffer of all: it gets a short one.
+  const bool first = shared && !handed_ && align > 0 && used >= align;
+  if ((capacity - used < count || first) && !Pass()) return nullptr;
   return failed ? nullptr : buffer + used;
 }
 

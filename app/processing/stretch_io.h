@@ -153,6 +153,7 @@ struct OutputCollector {
 
   std::unique_ptr<BackgroundWriter> writer_;
   SharedWriter::Slot slot_;
+  bool handed_ = false;
 };
 
 }  // namespace stretch
