@@ -2,7 +2,14 @@
 // wrap as the original machine arithmetic did, arithmetic shifts, output
 // stored four samples back.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/kernel.h"
 #include "platform/msgbox.h"
@@ -141,66 +148,83 @@ FilterKernel& ChosenKernel() {
   return kernel;
 }
 
-// The leads of samples from .. from + n of one pass, from >= 2, into lead:
-// a loop of its own, with no recursion in it.
+// The leads of the n samples from `in` on of one pass (the two bytes before
+// it are its inputs too) into lead: a loop of its own, with no recursion in
+// it.
 template <bool lowPass, bool joined>
-[[gnu::always_inline]] inline void LeadsLoop(const Recursion& r, const BYTE FAR* s, LONG from, LONG n,
+[[gnu::always_inline]] inline void LeadsLoop(const Recursion& r, const BYTE FAR* __restrict in, LONG n,
                                              LONG* __restrict lead) {
-  const BYTE FAR* __restrict in = s + from;
   for (LONG j = 0; j < n; ++j) lead[j] = r.Lead<lowPass, joined>(in[j - 2] - 127, in[j - 1] - 127, in[j] - 127);
 }
 
 template <bool lowPass>
-[[gnu::always_inline]] inline void LeadsOf(const Recursion& r, const BYTE FAR* s, LONG from, LONG n, LONG* lead) {
+[[gnu::always_inline]] inline void LeadsOf(const Recursion& r, const BYTE FAR* in, LONG n, LONG* lead) {
   if (r.Joined()) {
-    LeadsLoop<lowPass, true>(r, s, from, n, lead);
+    LeadsLoop<lowPass, true>(r, in, n, lead);
   } else {
-    LeadsLoop<lowPass, false>(r, s, from, n, lead);
+    LeadsLoop<lowPass, false>(r, in, n, lead);
   }
 }
 
 template <bool lowPass>
-void LeadsScalar(const Recursion& r, const BYTE FAR* s, LONG from, LONG n, LONG* lead) {
-  LeadsOf<lowPass>(r, s, from, n, lead);
+void LeadsScalar(const Recursion& r, const BYTE FAR* in, LONG n, LONG* lead) {
+  LeadsOf<lowPass>(r, in, n, lead);
 }
 
 #ifdef FILTER_HAS_VECTOR_KERNEL
 template <bool lowPass>
-FILTER_VECTOR_TARGET void LeadsVector(const Recursion& r, const BYTE FAR* s, LONG from, LONG n, LONG* lead) {
-  LeadsOf<lowPass>(r, s, from, n, lead);
+FILTER_VECTOR_TARGET void LeadsVector(const Recursion& r, const BYTE FAR* in, LONG n, LONG* lead) {
+  LeadsOf<lowPass>(r, in, n, lead);
 }
 #endif
 
 template <bool lowPass>
-void Leads(const Recursion& r, const BYTE FAR* s, LONG from, LONG n, LONG* lead) {
+void Leads(const Recursion& r, const BYTE FAR* in, LONG n, LONG* lead) {
 #ifdef FILTER_HAS_VECTOR_KERNEL
-  if (ChosenKernel() == FilterKernel::Vector) return LeadsVector<lowPass>(r, s, from, n, lead);
+  if (ChosenKernel() == FilterKernel::Vector) return LeadsVector<lowPass>(r, in, n, lead);
 #endif
-  LeadsScalar<lowPass>(r, s, from, n, lead);
+  LeadsScalar<lowPass>(r, in, n, lead);
 }
 
-// After samples up to `to` went through the leads, the recursion's inputs
-// are the two bytes before it (neither is stored over by then).
-void TakeInputs(Recursion& r, const BYTE FAR* s, LONG to) {
-  r.c2 = s[to - 2] - 127;
-  r.c1 = s[to - 1] - 127;
+// The bytes a pass reads or stores, by sample: in place, the sound itself;
+// a thread that works ahead keeps them in a block of its own that starts
+// at some sample.
+struct Track {
+  BYTE FAR* bytes;  // sample `first` is bytes[0]
+  LONG first;
+  BYTE FAR* at(LONG i) const { return bytes + (i - first); }
+};
+
+inline Track Whole(BYTE FAR* s) { return Track{s, 0}; }
+
+// After the samples before `end` went through the leads, the recursion's
+// inputs are the two bytes before it (neither is stored over by then).
+void TakeInputs(Recursion& r, const BYTE FAR* end) {
+  r.c2 = end[-2] - 127;
+  r.c1 = end[-1] - 127;
 }
 
-// Samples from .. to of one pass, none of them reported, from >= 4: the
-// leads first, then the recursion alone. It is worked on in a copy the
-// stores cannot alias, so its state stays in registers.
+// Samples from .. to of one pass, none of them reported, from >= 4, read
+// from `in`, each output stored four samples back on `out` (which may be
+// `in`): the leads first, then the recursion alone. It is worked on in a
+// copy the stores cannot alias, so its state stays in registers.
 template <bool lowPass>
-void PassSpan(Recursion& recursion, BYTE FAR* s, LONG from, LONG to) {
+void PassSpan(Recursion& recursion, Track in, Track out, LONG from, LONG to) {
   LONG lead[kSpan];
   for (LONG at = from; at < to; at += kSpan) {
     const LONG n = to - at < kSpan ? to - at : kSpan;
-    Leads<lowPass>(recursion, s, at, n, lead);
+    Leads<lowPass>(recursion, in.at(at), n, lead);
     Recursion r = recursion;
-    BYTE FAR* out = s + at - 4;
-    for (LONG j = 0; j < n; ++j) out[j] = Stored(r.Feedback(lead[j]));
+    BYTE FAR* stored = out.at(at - 4);
+    for (LONG j = 0; j < n; ++j) stored[j] = Stored(r.Feedback(lead[j]));
     recursion = r;
   }
-  TakeInputs(recursion, s, to);
+  TakeInputs(recursion, in.at(to));
+}
+
+template <bool lowPass>
+void PassSpan(Recursion& recursion, BYTE FAR* s, LONG from, LONG to) {
+  PassSpan<lowPass>(recursion, Whole(s), Whole(s), from, to);
 }
 
 // The leads of a run of samples of both passes: one block, so the loop
@@ -268,34 +292,57 @@ void BothFeedback(Recursion& low, Recursion& high, const BothRun& run, BYTE FAR*
 // before *k, and takes every byte the low-pass stored, those of earlier
 // spans first, side by side with the low-pass's new samples. Only the
 // bytes the two store differ from the loop that keeps the high-pass four
-// samples behind, and only until it catches up (CatchUp).
-void BothSpan(Recursion& low, Recursion& high, LONG& k, BYTE FAR* s, LONG from, LONG to) {
+// samples behind, and only until it catches up (CatchUp). The low-pass
+// reads `in` and stores on `mid`, which the high-pass reads and stores on
+// `out`; in place all three are the sound.
+void BothSpan(Recursion& low, Recursion& high, LONG& k, Track in, Track mid, Track out, LONG from, LONG to) {
   BothRun run;
   const LONG ready = from - 4;  // the high-pass's inputs end here
   const LONG n = std::min({to - from, ready - k, kSpan});
   if (n > 0) {
-    Leads<true>(low, s, from, n, run.low);
-    Leads<false>(high, s, k, n, run.high);
-    BothFeedback(low, high, run, s + from - 4, s + k - 4, n);
-    TakeInputs(low, s, from + n);
-    TakeInputs(high, s, k + n);
+    Leads<true>(low, in.at(from), n, run.low);
+    Leads<false>(high, mid.at(k), n, run.high);
+    BothFeedback(low, high, run, mid.at(from - 4), out.at(k - 4), n);
+    TakeInputs(low, in.at(from + n));
+    TakeInputs(high, mid.at(k + n));
     k += n;
     from += n;
   }
   // What one of them has left goes alone.
-  if (from < to) PassSpan<true>(low, s, from, to);
+  if (from < to) PassSpan<true>(low, in, mid, from, to);
   if (k < ready) {
-    PassSpan<false>(high, s, k, ready);
+    PassSpan<false>(high, mid, out, k, ready);
     k = ready;
   }
 }
 
 // The high-pass takes the bytes the low-pass stored before sample i, as the
 // loop that keeps it four samples behind has it then.
-void CatchUp(Recursion& high, LONG& k, BYTE FAR* s, LONG i) {
+void CatchUp(Recursion& high, LONG& k, Track mid, Track out, LONG i) {
   if (k < i - 4) {
-    PassSpan<false>(high, s, k, i - 4);
+    PassSpan<false>(high, mid, out, k, i - 4);
     k = i - 4;
+  }
+}
+
+void CatchUp(Recursion& high, LONG& k, BYTE FAR* s, LONG i) { CatchUp(high, k, Whole(s), Whole(s), i); }
+
+// Samples 2 .. 7 of both passes from sample `first` on (`end` or less), one
+// at a time: the two warm starts, then the high-pass four samples behind.
+// Bytes 0 and 1 (the high-pass's warm start) are stored at samples 4 and 5.
+// No progress is reported at them. The high-pass's next sample is k.
+void StartBoth(Recursion& low, Recursion& high, LONG& k, Track in, Track mid, Track out, LONG first, LONG end) {
+  low.Start(in.at(first));
+  k = first + 2;
+  for (LONG i = first + 2; i < std::min(end, first + 8); ++i) {
+    const LONG y = low.Next<true>(*in.at(i) - 127);
+    if (i >= first + 4) *mid.at(i - 4) = Stored(y);
+    if (i >= first + 6) {
+      if (k == first + 2) high.Start(mid.at(first));
+      const LONG h = high.Next<false>(*mid.at(k) - 127);
+      if (k >= first + 4) *out.at(k - 4) = Stored(h);
+      ++k;
+    }
   }
 }
 
@@ -350,58 +397,369 @@ WORD RunPass(FilterSection FAR* section, HWND owner) {
   return 1;
 }
 
+// The low-pass's window of the joined loop (see RunBothPasses) over the
+// samples before `end` (the sound has `count`): the two passes side by
+// side, the high-pass caught up at the end. ready(bytes) returns once the
+// first `bytes` samples may be read (and what the loop stores before them
+// may be stored). The watch is told what is final. Returns the sample the
+// user broke it off at (the high-pass caught up to it too), or end.
+template <class Ready>
+LONG RunLowWindow(Recursion& lowPass, Recursion& highPass, LONG& k, BYTE FAR* s, LONG end, LONG count,
+                  const FilterWatch* watch, Ready&& ready) {
+  // The samples up to 8 go one at a time; each run from there on waits for
+  // its samples and the reported one after it.
+  ready(std::min(count, LONG{9}));
+  StartBoth(lowPass, highPass, k, Whole(s), Whole(s), Whole(s), 0, end);
+  for (LONG i = 8; i < end; ++i) {
+    const LONG report = NextReport(i, kLowPassProgressMask, end);
+    ready(std::min(count, report + 1));
+    BothSpan(lowPass, highPass, k, Whole(s), Whole(s), Whole(s), i, report);
+    TellFinished(watch, k);
+    i = report;
+    if (i == end) break;
+    const LONG y = lowPass.Next<true>(s[i] - 127);
+    if (!NEXTSLIDE(i, count)) {
+      CatchUp(highPass, k, s, i);
+      return i;
+    }
+    s[i - 4] = Stored(y);
+  }
+  if (end >= 8) CatchUp(highPass, k, s, end);
+  return end;
+}
+
+// ---- Threads that work ahead.
+//
+// The sound is cut into segments at reported samples. The first is this
+// thread's, in place; each other one is a thread's, which starts a warm-up
+// stretch before it from a state of its own making and stores on a block
+// of its own. A recursion's whole state after a sample is its last two
+// inputs and outputs, and the inputs are the sound's bytes, so two runs
+// that reach the same state at the same sample go on alike from there.
+// The segments are then taken in order: where the state a segment's
+// thread started it with is not the one the segment before ended with, it
+// is worked again from the right one until it comes to the state the
+// thread had at one of the reports (the thread's bytes are right from
+// there on), or to its end. So the bytes are always those of one thread;
+// the threads only save time, when their warm-ups come right.
+
+constexpr LONG kReportStep = kLowPassProgressMask + 1;
+
+FilterThreads& ChosenThreads() {
+  static FilterThreads threads{0, LONG{1} << 18, LONG{1} << 14};
+  return threads;
+}
+
+// The two passes at a report i of the low-pass, as the loop that keeps the
+// high-pass four samples behind has them: the low-pass after sample i - 1,
+// the high-pass after sample i - 5 (inputs c1, c2, outputs y1, y2), and the
+// bytes the low-pass stored for the high-pass that it has not taken yet.
+struct Checkpoint {
+  LONG low[4];
+  LONG high[4];
+  BYTE stored[4];  // at i - 8 .. i - 5
+};
+
+void Keep(const Recursion& r, LONG (&state)[4]) {
+  state[0] = r.c1;
+  state[1] = r.c2;
+  state[2] = r.y1;
+  state[3] = r.y2;
+}
+
+void Restore(Recursion& r, const LONG (&state)[4]) {
+  r.c1 = state[0];
+  r.c2 = state[1];
+  r.y1 = state[2];
+  r.y2 = state[3];
+}
+
+Checkpoint At(const Recursion& low, const Recursion& high, const BYTE FAR* stored) {
+  Checkpoint c;
+  Keep(low, c.low);
+  Keep(high, c.high);
+  std::memcpy(c.stored, stored, sizeof c.stored);
+  return c;
+}
+
+// Whether the two go on alike (the stored bytes are then alike too, but
+// for the two the high-pass has already taken).
+bool Alike(const Checkpoint& a, const Checkpoint& b) {
+  return std::equal(a.low, a.low + 4, b.low) && std::equal(a.high, a.high + 4, b.high);
+}
+
+// One thread's part: the joined loop's samples from .. to.
+struct Segment {
+  LONG from = 0, to = 0;
+  LONG warm = 0;                   // the thread starts here
+  std::unique_ptr<BYTE[]> bytes;   // samples warm .. to - 4, as the thread stores them
+  std::vector<Checkpoint> points;  // at from and each report after it
+  Checkpoint end{};                // at to
+  std::atomic<bool> warmed{false};  // the thread has read all it reads before from
+  std::thread thread;
+
+  Track Stores() const { return Track{bytes.get(), warm}; }
+  Checkpoint& PointAt(LONG i) { return points[static_cast<size_t>((i - from) / kReportStep)]; }
+};
+
+class Ahead {
+ public:
+  Ahead(const FilterSection& low, const FilterSection& high, const FilterWatch* watch)
+      : low_(low), high_(high), s_(low.samples), count_(low.count), watch_(watch) {}
+  ~Ahead() { Stop(); }
+
+  // The low-pass's window over the whole sound, with threads that work
+  // ahead; false when the sound is too short for them or they cannot be
+  // had (nothing was stored then). Else as RunLowWindow over all of it:
+  // the high-pass has taken the bytes before `stopped` less 4, the sample
+  // the user broke the low-pass off at, or the end.
+  bool Run(Recursion& lowPass, Recursion& highPass, LONG& k, LONG& stopped);
+
+ private:
+  bool Plan();
+  void Work(Segment& g, bool feeds);
+  void Redo(Segment& g, const Checkpoint& truth);
+  void Feed(LONG bytes);
+  void WaitFor(LONG bytes) const;
+  static void WaitWarmed(const Segment& g);
+  void Stop();
+
+  const FilterSection& low_;
+  const FilterSection& high_;
+  BYTE FAR* s_;
+  LONG count_;
+  const FilterWatch* watch_;
+  bool feeding_ = false;        // the watch is awaited, by the last segment's thread
+  LONG fed_ = 0;                // that thread's
+  std::atomic<LONG> arrived_{0};  // the samples in memory
+  std::atomic<bool> stop_{false};
+  std::unique_ptr<Segment[]> segments_;  // the threads' parts, in order
+  size_t parts_ = 0;
+};
+
+// The feeding thread waits for the watch in pieces, so that the other
+// threads have theirs as they come in.
+constexpr LONG kFeedPiece = LONG{1} << 16;
+
+void Ahead::Feed(LONG bytes) {
+  while (fed_ < bytes) {
+    fed_ = std::min(bytes, fed_ + kFeedPiece);
+    watch_->await(watch_->context, fed_);
+    arrived_.store(fed_, std::memory_order_release);
+    arrived_.notify_all();
+  }
+}
+
+void Ahead::WaitFor(LONG bytes) const {
+  for (LONG now = arrived_.load(std::memory_order_acquire); now < bytes;
+       now = arrived_.load(std::memory_order_acquire))
+    arrived_.wait(now, std::memory_order_acquire);
+}
+
+void Ahead::WaitWarmed(const Segment& g) {
+  while (!g.warmed.load(std::memory_order_acquire)) g.warmed.wait(false, std::memory_order_acquire);
+}
+
+void Ahead::Stop() {
+  stop_.store(true, std::memory_order_relaxed);
+  for (size_t j = 0; j < parts_; ++j)
+    if (segments_[j].thread.joinable()) segments_[j].thread.join();
+}
+
+bool Ahead::Plan() {
+  const FilterThreads& chosen = ChosenThreads();
+  const unsigned threads = chosen.threads ? chosen.threads : platform::UsableProcessors();
+  const LONG warmUp = std::max(kReportStep, (chosen.warmUp + kReportStep - 1) / kReportStep * kReportStep);
+  const LONG shortest = std::max(chosen.shortest, warmUp + 2 * kReportStep);
+  const LONG most = count_ / shortest;
+  const size_t parts = std::min<size_t>(threads, static_cast<size_t>(std::max(most, LONG{1}))) - 1;
+  if (parts == 0) return false;
+  try {
+    segments_.reset(new Segment[parts]);
+    for (size_t j = 0; j < parts; ++j) {
+      Segment& g = segments_[j];
+      const auto cut = [&](size_t part) {
+        return static_cast<LONG>(static_cast<int64_t>(count_) * static_cast<int64_t>(part) /
+                                 static_cast<int64_t>(parts + 1) / kReportStep * kReportStep);
+      };
+      g.from = cut(j + 1);
+      g.to = j + 1 < parts ? cut(j + 2) : count_;
+      g.warm = g.from - warmUp;
+      g.bytes.reset(new BYTE[static_cast<size_t>(g.to - 4 - g.warm)]);
+      g.points.resize(static_cast<size_t>((g.to - g.from + kReportStep - 1) / kReportStep));
+    }
+  } catch (const std::bad_alloc&) {
+    segments_.reset();
+    return false;
+  }
+  parts_ = parts;
+  feeding_ = watch_ && watch_->await;
+  arrived_.store(feeding_ ? 0 : count_, std::memory_order_relaxed);
+  return true;
+}
+
+// A thread's part: the warm-up from the start of a sound at g.warm, then
+// the segment, with the state at each report kept. The last segment's
+// thread feeds the others with the watch's samples, all of them also
+// when it is stopped, so that no thread waits for them in vain.
+void Ahead::Work(Segment& g, bool feeds) {
+  const auto ready = [&](LONG bytes) {
+    if (feeds) {
+      Feed(bytes);
+    } else {
+      WaitFor(bytes);
+    }
+    return !stop_.load(std::memory_order_relaxed);
+  };
+  Recursion lowPass(low_), highPass(high_);
+  const Track in = Whole(s_), mine = g.Stores();
+  LONG k = 0;
+  LONG i = g.warm + 8;
+  if (ready(i)) {
+    StartBoth(lowPass, highPass, k, in, mine, mine, g.warm, g.to);
+    while (i < g.to) {
+      const LONG next = std::min(g.to, (i | kLowPassProgressMask) + 1);
+      if (!ready(next)) break;
+      const Recursion before = lowPass;
+      BothSpan(lowPass, highPass, k, in, mine, mine, i, next);
+      if (i >= g.from) g.PointAt(i) = At(before, highPass, mine.at(i - 8));
+      if (next == g.from) {
+        g.warmed.store(true, std::memory_order_release);
+        g.warmed.notify_all();
+      }
+      i = next;
+    }
+  }
+  if (i == g.to) {
+    CatchUp(highPass, k, mine, mine, g.to);
+    g.end = At(lowPass, highPass, mine.at(g.to - 8));
+  }
+  if (feeds) Feed(count_);
+}
+
+// Works g again from `truth`, its right state at g.from, until it comes to
+// the state its thread had at a report, or to its end. The low-pass's
+// bytes go to a block of their own here, so that the thread's stay.
+void Ahead::Redo(Segment& g, const Checkpoint& truth) {
+  Recursion lowPass(low_), highPass(high_);
+  Restore(lowPass, truth.low);
+  Restore(highPass, truth.high);
+  // What the high-pass has yet to take of the last two reports' runs.
+  BYTE held[2 * kReportStep + 8];
+  Track mid{held, g.from - 8};
+  std::memcpy(held, truth.stored, sizeof truth.stored);
+  const Track in = Whole(s_), out = g.Stores();
+  LONG k = g.from - 4;
+  for (LONG i = g.from; i < g.to;) {
+    const LONG next = std::min(g.to, i + kReportStep);
+    const LONG keep = k - 4;
+    std::memmove(held, mid.at(keep), static_cast<size_t>(i - 4 - keep));
+    mid.first = keep;
+    const Recursion before = lowPass;
+    BothSpan(lowPass, highPass, k, in, mid, out, i, next);
+    if (i > g.from) {
+      const Checkpoint now = At(before, highPass, mid.at(i - 8));
+      const bool met = Alike(now, g.PointAt(i));
+      g.PointAt(i) = now;
+      if (met) return;
+    }
+    i = next;
+  }
+  CatchUp(highPass, k, mid, out, g.to);
+  g.end = At(lowPass, highPass, mid.at(g.to - 8));
+}
+
+bool Ahead::Run(Recursion& lowPass, Recursion& highPass, LONG& k, LONG& stopped) {
+  if (!Plan()) return false;
+  try {
+    // The feeding thread first: the others wait for it.
+    for (size_t j = parts_; j-- > 0;)
+      segments_[j].thread = std::thread([this, j] { Work(segments_[j], feeding_ && j + 1 == parts_); });
+  } catch (const std::system_error&) {
+    Stop();
+    return false;
+  }
+
+  // The first segment, in place. What it stores over the bytes the next
+  // thread warms up on waits until that thread has read them.
+  Segment& first = segments_[0];
+  bool warmed = false;
+  stopped = RunLowWindow(lowPass, highPass, k, s_, first.from, count_, watch_, [&](LONG bytes) {
+    WaitFor(bytes);
+    if (!warmed && bytes > first.warm + 4) {
+      WaitWarmed(first);
+      warmed = true;
+    }
+  });
+  if (stopped < first.from) {
+    Stop();
+    return true;
+  }
+  Checkpoint truth = At(lowPass, highPass, s_ + first.from - 8);
+  TellFinished(watch_, first.from - 4);
+
+  // The others in order, each from the state the one before ended with.
+  for (size_t j = 0; j < parts_; ++j) {
+    Segment& g = segments_[j];
+    g.thread.join();
+    if (!Alike(truth, g.points[0])) Redo(g, truth);
+    g.points[0] = truth;
+    const BYTE FAR* stores = g.Stores().at(g.from - 8);
+    for (LONG i = g.from; i < g.to; i += kReportStep) {
+      if (NEXTSLIDE(i, count_)) continue;
+      // As the loop left it when broken off at i.
+      Stop();
+      const Checkpoint& at = g.PointAt(i);
+      std::memcpy(s_ + g.from - 8, stores, static_cast<size_t>(i - g.from));
+      std::memcpy(s_ + i - 8, at.stored, sizeof at.stored);
+      Restore(lowPass, at.low);
+      Restore(highPass, at.high);
+      k = i - 4;
+      stopped = i;
+      return true;
+    }
+    const bool last = j + 1 == parts_;
+    if (!last) WaitWarmed(segments_[j + 1]);
+    std::memcpy(s_ + g.from - 8, stores, static_cast<size_t>(g.to - g.from));
+    truth = g.end;
+    // The high-pass's window tells of the last segment's end first itself.
+    TellFinished(watch_, last ? g.to - 5 : g.to - 4);
+  }
+  std::memcpy(s_ + count_ - 8, truth.stored, sizeof truth.stored);
+  Restore(lowPass, truth.low);
+  Restore(highPass, truth.high);
+  k = count_ - 4;
+  stopped = count_;
+  return true;
+}
+
 // Both passes in one loop: the high-pass takes the bytes the low-pass has
 // stored (at least four samples behind it, and up to a run between two
 // reports, caught up at a break and at the end), so the two recursions
 // (which do not depend on each other within a sample) run side by side and
-// the sound is walked once. The bytes come out as the two passes one after
-// the other give them. The progress windows are those of the two passes: the
-// low-pass's while the loop runs; the high-pass's then reports what the
-// loop did and runs the rest (all of it when the low-pass was broken off,
-// which leaves the unfiltered bytes for the high-pass as it found them). A
-// break in the high-pass's window keeps what was stored by then. Between
-// two reports the samples go through BothSpan; the first eight (before
-// both passes store) and the reported ones one at a time.
+// the sound is walked once; a long one by several threads (Ahead). The
+// bytes come out as the two passes one after the other give them. The
+// progress windows are those of the two passes: the low-pass's while the
+// loop runs; the high-pass's then reports what the loop did and runs the
+// rest (all of it when the low-pass was broken off, which leaves the
+// unfiltered bytes for the high-pass as it found them). A break in the
+// high-pass's window keeps what was stored by then. Between two reports
+// the samples go through BothSpan; the first eight (before both passes
+// store) and the reported ones one at a time.
 void RunBothPasses(FilterSection& low, FilterSection& high, HWND owner, const FilterWatch* watch) {
   BYTE FAR* s = low.samples;
   const LONG count = low.count;
   Recursion lowPass(low), highPass(high);
   INITSLIDER(owner, "Filtering", "Lowpass filtering...");
-  // The samples up to 8 go one at a time; each run from there on waits for
-  // its samples and the reported one after it.
-  Await(watch, std::min(count, LONG{9}));
-  lowPass.Start(s);
   LONG k = 2;  // the high-pass's next sample
-  bool broken = false;
-  LONG i = 2;
-  for (; i < count; ++i) {
-    if (i >= 8) {
-      const LONG report = NextReport(i, kLowPassProgressMask, count);
-      Await(watch, std::min(count, report + 1));
-      BothSpan(lowPass, highPass, k, s, i, report);
-      TellFinished(watch, k);
-      i = report;
-      if (i == count) break;
-    }
-    const LONG y = lowPass.Next<true>(s[i] - 127);
-    if ((i & kLowPassProgressMask) == 0 && !NEXTSLIDE(i, count)) {
-      CatchUp(highPass, k, s, i);
-      SayInterrupted(owner);
-      broken = true;
-      break;
-    }
-    if (i >= 4) s[i - 4] = Stored(y);
-    if (i >= 8) continue;  // the high-pass follows in the next span
-    // Bytes 0 and 1 (the high-pass's warm start) are stored at samples 4 and 5.
-    if (i >= 6) {
-      if (k == 2) highPass.Start(s);
-      const LONG h = highPass.Next<false>(s[k] - 127);
-      if (k >= 4) s[k - 4] = Stored(h);
-      ++k;
-    }
+  LONG stopped = count;
+  if (!Ahead(low, high, watch).Run(lowPass, highPass, k, stopped))
+    stopped = RunLowWindow(lowPass, highPass, k, s, count, count, watch, [&](LONG bytes) { Await(watch, bytes); });
+  if (stopped < count) {
+    SayInterrupted(owner);
+  } else {
+    EXITSLIDER();
   }
-  if (i >= 8) CatchUp(highPass, k, s, i);
-  if (!broken) EXITSLIDER();
 
   INITSLIDER(owner, "Filtering", "Highpass filtering...");
   // After a break the high-pass goes on over samples the low-pass left.
@@ -432,6 +790,12 @@ bool FilterKernelAvailable(FilterKernel kernel) {
 FilterKernel SetFilterKernel(FilterKernel kernel) {
   const FilterKernel previous = ChosenKernel();
   if (FilterKernelAvailable(kernel)) ChosenKernel() = kernel;
+  return previous;
+}
+
+FilterThreads SetFilterThreads(FilterThreads threads) {
+  const FilterThreads previous = ChosenThreads();
+  ChosenThreads() = threads;
   return previous;
 }
 

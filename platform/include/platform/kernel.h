@@ -137,6 +137,9 @@ std::optional<std::string> ResolvePath(const char* path);
 // HFILE_ERROR when neither can be had.
 HFILE CreateAnonymousFile(const char* purpose);
 
+// The processors this process may run on (its affinity), 1 at least.
+unsigned UsableProcessors();
+
 // Test hook: the next `count` allocations of global or local memory fail,
 // as on a machine out of memory.
 void FailNextAllocations(int count);
