@@ -547,7 +547,8 @@ TEST_F(FilterTest, SharedAmongThreadsTheBytesAreThoseOfOneThread) {
       return std::equal(whole.begin() + static_cast<std::ptrdiff_t>(at), whole.begin() + static_cast<std::ptrdiff_t>(at + n),
                         guess.begin() + static_cast<std::ptrdiff_t>(at - warm));
     };
-    EXPECT_EQ(!same(from - 8, c.count - from), c.wrong);
+    const size_t first = c.parts > 1 ? from - 8 : 0;  // the part's first byte
+    EXPECT_EQ(!same(first, c.count - 8 - first), c.wrong);
     EXPECT_EQ(same(c.count - 8 - 512, 512), c.rightAtEnd);
     boxes->Clear();
   }
