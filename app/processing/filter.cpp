@@ -398,23 +398,28 @@ WORD RunPass(FilterSection FAR* section, HWND owner) {
 }
 
 // The low-pass's window of the joined loop (see RunBothPasses) over the
-// samples before `end` (the sound has `count`): the two passes side by
-// side, the high-pass caught up at the end. ready(bytes) returns once the
-// first `bytes` samples may be read (and what the loop stores before them
-// may be stored). The watch is told what is final. Returns the sample the
-// user broke it off at (the high-pass caught up to it too), or end.
-template <class Ready>
-LONG RunLowWindow(Recursion& lowPass, Recursion& highPass, LONG& k, BYTE FAR* s, LONG end, LONG count,
-                  const FilterWatch* watch, Ready&& ready) {
-  // The samples up to 8 go one at a time; each run from there on waits for
-  // its samples and the reported one after it.
-  ready(std::min(count, LONG{9}));
-  StartBoth(lowPass, highPass, k, Whole(s), Whole(s), Whole(s), 0, end);
-  for (LONG i = 8; i < end; ++i) {
+// samples from `from` (0, or a report the loop has come to in place, the
+// high-pass four samples behind) to `end`, of `count`: the two passes side
+// by side, the high-pass caught up at the end. ready(bytes) returns once
+// the first `bytes` samples may be read (and what the loop stores before
+// them may be stored); told(next) says the bytes before next - 4 are
+// final. Returns the sample the user broke it off at (the high-pass caught
+// up to it too), or end.
+template <class Ready, class Told>
+LONG RunLowWindow(Recursion& lowPass, Recursion& highPass, LONG& k, BYTE FAR* s, LONG from, LONG end, LONG count,
+                  Ready&& ready, Told&& told) {
+  if (from == 0) {
+    // The samples up to 8 go one at a time; each run from there on waits
+    // for its samples and the reported one after it.
+    ready(std::min(count, LONG{9}));
+    StartBoth(lowPass, highPass, k, Whole(s), Whole(s), Whole(s), 0, end);
+    from = 8;
+  }
+  for (LONG i = from; i < end; ++i) {
     const LONG report = NextReport(i, kLowPassProgressMask, end);
     ready(std::min(count, report + 1));
     BothSpan(lowPass, highPass, k, Whole(s), Whole(s), Whole(s), i, report);
-    TellFinished(watch, k);
+    told(k);
     i = report;
     if (i == end) break;
     const LONG y = lowPass.Next<true>(s[i] - 127);
@@ -430,20 +435,25 @@ LONG RunLowWindow(Recursion& lowPass, Recursion& highPass, LONG& k, BYTE FAR* s,
 
 // ---- Threads that work ahead.
 //
-// The sound is cut into segments at reported samples. The first is this
-// thread's, in place; each other one is a thread's, which starts a warm-up
-// stretch before it from a state of its own making and stores on a block
-// of its own. A recursion's whole state after a sample is its last two
-// inputs and outputs, and the inputs are the sound's bytes, so two runs
-// that reach the same state at the same sample go on alike from there.
-// The segments are then taken in order: where the state a segment's
-// thread started it with is not the one the segment before ended with, it
-// is worked again from the right one until it comes to the state the
-// thread had at one of the reports (the thread's bytes are right from
-// there on), or to its end. So the bytes are always those of one thread;
-// the threads only save time, when their warm-ups come right.
+// The sound is cut into segments at reported samples. This thread goes
+// through them in order, in place; other threads take segments ahead of
+// it, each starting a warm-up stretch before its segment from a state of
+// its own making and storing on a block of its own. A recursion's whole
+// state after a sample is its last two inputs and outputs, and the inputs
+// are the sound's bytes, so two runs that reach the same state at the same
+// sample go on alike from there. When this thread comes to a segment
+// another one took, it checks the state that one started with against the
+// one it has: where they differ, the segment is worked again from the
+// right state until it comes to the state its thread had at one of the
+// reports (that thread's bytes are right from there on), or to its end.
+// So the bytes are always those of one thread; the others only save time,
+// when their warm-ups come right. While a segment is still being worked
+// on, this thread takes one nobody has yet, as the others do.
 
 constexpr LONG kReportStep = kLowPassProgressMask + 1;
+// Segments for each thread: few enough that the warm-ups cost little,
+// enough that none waits long for another to end its segment.
+constexpr unsigned kSegmentsPerThread = 4;
 
 FilterThreads& ChosenThreads() {
   static FilterThreads threads{0, LONG{1} << 18, LONG{1} << 14};
@@ -488,15 +498,16 @@ bool Alike(const Checkpoint& a, const Checkpoint& b) {
   return std::equal(a.low, a.low + 4, b.low) && std::equal(a.high, a.high + 4, b.high);
 }
 
-// One thread's part: the joined loop's samples from .. to.
+// A segment: the joined loop's samples from .. to.
 struct Segment {
   LONG from = 0, to = 0;
-  LONG warm = 0;                   // the thread starts here
-  std::unique_ptr<BYTE[]> bytes;   // samples warm .. to - 4, as the thread stores them
+  LONG warm = 0;                   // a thread that works ahead starts here
+  std::unique_ptr<BYTE[]> bytes;   // samples warm .. to - 4, as that thread stores them
   std::vector<Checkpoint> points;  // at from and each report after it
   Checkpoint end{};                // at to
-  std::atomic<bool> warmed{false};  // the thread has read all it reads before from
-  std::thread thread;
+  bool inPlace = false;            // the first thread's, which works it in place
+  std::atomic<bool> warmed{false};  // its thread has read all it reads before from
+  std::atomic<bool> done{false};    // its thread has worked it through
 
   Track Stores() const { return Track{bytes.get(), warm}; }
   Checkpoint& PointAt(LONG i) { return points[static_cast<size_t>((i - from) / kReportStep)]; }
@@ -516,12 +527,16 @@ class Ahead {
   bool Run(Recursion& lowPass, Recursion& highPass, LONG& k, LONG& stopped);
 
  private:
-  bool Plan();
-  void Work(Segment& g, bool feeds);
+  bool Plan(size_t& helpers);
+  LONG InPlace(Recursion& lowPass, Recursion& highPass, LONG& k, LONG from, LONG to, size_t next);
+  bool Take(size_t j);
+  void MayStoreOver(size_t j);
+  void Serve(size_t j);
+  void Work(Segment& g);
   void Redo(Segment& g, const Checkpoint& truth);
-  void Feed(LONG bytes);
+  void Feed();
   void WaitFor(LONG bytes) const;
-  static void WaitWarmed(const Segment& g);
+  void Tell(LONG next);
   void Stop();
 
   const FilterSection& low_;
@@ -529,23 +544,25 @@ class Ahead {
   BYTE FAR* s_;
   LONG count_;
   const FilterWatch* watch_;
-  bool feeding_ = false;        // the watch is awaited, by the last segment's thread
-  LONG fed_ = 0;                // that thread's
   std::atomic<LONG> arrived_{0};  // the samples in memory
   std::atomic<bool> stop_{false};
-  std::unique_ptr<Segment[]> segments_;  // the threads' parts, in order
+  std::unique_ptr<Segment[]> segments_;
   size_t parts_ = 0;
+  std::atomic<size_t> next_{0};  // the first segment nobody has taken
+  std::thread feeder_;
+  std::vector<std::thread> threads_;
+  LONG told_ = 0;
 };
 
-// The feeding thread waits for the watch in pieces, so that the other
-// threads have theirs as they come in.
+// The feeder waits for the watch in pieces, so that the other threads have
+// theirs as they come in. It alone calls the watch's await.
 constexpr LONG kFeedPiece = LONG{1} << 16;
 
-void Ahead::Feed(LONG bytes) {
-  while (fed_ < bytes) {
-    fed_ = std::min(bytes, fed_ + kFeedPiece);
-    watch_->await(watch_->context, fed_);
-    arrived_.store(fed_, std::memory_order_release);
+void Ahead::Feed() {
+  for (LONG fed = 0; fed < count_;) {
+    fed = std::min(count_, fed + kFeedPiece);
+    watch_->await(watch_->context, fed);
+    arrived_.store(fed, std::memory_order_release);
     arrived_.notify_all();
   }
 }
@@ -556,59 +573,107 @@ void Ahead::WaitFor(LONG bytes) const {
     arrived_.wait(now, std::memory_order_acquire);
 }
 
-void Ahead::WaitWarmed(const Segment& g) {
-  while (!g.warmed.load(std::memory_order_acquire)) g.warmed.wait(false, std::memory_order_acquire);
+void WaitUntil(const std::atomic<bool>& flag) {
+  while (!flag.load(std::memory_order_acquire)) flag.wait(false, std::memory_order_acquire);
+}
+
+// Counts grow: a segment worked in place and the segment after it may
+// tell the same.
+void Ahead::Tell(LONG next) {
+  if (next <= told_) return;
+  told_ = next;
+  TellFinished(watch_, next);
 }
 
 void Ahead::Stop() {
   stop_.store(true, std::memory_order_relaxed);
-  for (size_t j = 0; j < parts_; ++j)
-    if (segments_[j].thread.joinable()) segments_[j].thread.join();
+  for (std::thread& thread : threads_)
+    if (thread.joinable()) thread.join();
+  if (feeder_.joinable()) feeder_.join();
 }
 
-bool Ahead::Plan() {
+bool Ahead::Plan(size_t& helpers) {
   const FilterThreads& chosen = ChosenThreads();
   const unsigned threads = chosen.threads ? chosen.threads : platform::UsableProcessors();
   const LONG warmUp = std::max(kReportStep, (chosen.warmUp + kReportStep - 1) / kReportStep * kReportStep);
   const LONG shortest = std::max(chosen.shortest, warmUp + 2 * kReportStep);
-  const LONG most = count_ / shortest;
-  const size_t parts = std::min<size_t>(threads, static_cast<size_t>(std::max(most, LONG{1}))) - 1;
-  if (parts == 0) return false;
+  const size_t segments = std::min<size_t>(size_t{threads} * kSegmentsPerThread,
+                                           static_cast<size_t>(std::max(count_ / shortest, LONG{1})));
+  if (threads < 2 || segments < 2) return false;
+  const size_t parts = segments - 1;  // the first is this thread's
+  const auto cut = [&](size_t segment) {
+    return static_cast<LONG>(static_cast<int64_t>(count_) * static_cast<int64_t>(segment) /
+                             static_cast<int64_t>(segments) / kReportStep * kReportStep);
+  };
   try {
     segments_.reset(new Segment[parts]);
     for (size_t j = 0; j < parts; ++j) {
       Segment& g = segments_[j];
-      const auto cut = [&](size_t part) {
-        return static_cast<LONG>(static_cast<int64_t>(count_) * static_cast<int64_t>(part) /
-                                 static_cast<int64_t>(parts + 1) / kReportStep * kReportStep);
-      };
       g.from = cut(j + 1);
       g.to = j + 1 < parts ? cut(j + 2) : count_;
       g.warm = g.from - warmUp;
+      // Pages of blocks nobody stores on are not taken from the system.
       g.bytes.reset(new BYTE[static_cast<size_t>(g.to - 4 - g.warm)]);
       g.points.resize(static_cast<size_t>((g.to - g.from + kReportStep - 1) / kReportStep));
     }
+    threads_.reserve(threads - 1);
   } catch (const std::bad_alloc&) {
     segments_.reset();
     return false;
   }
   parts_ = parts;
-  feeding_ = watch_ && watch_->await;
-  arrived_.store(feeding_ ? 0 : count_, std::memory_order_relaxed);
+  helpers = std::min<size_t>(threads - 1, parts);
+  // The first segments are the helpers' from the start.
+  next_.store(helpers, std::memory_order_relaxed);
+  arrived_.store(watch_ && watch_->await ? 0 : count_, std::memory_order_relaxed);
   return true;
 }
 
-// A thread's part: the warm-up from the start of a sound at g.warm, then
-// the segment, with the state at each report kept. The last segment's
-// thread feeds the others with the watch's samples, all of them also
-// when it is stopped, so that no thread waits for them in vain.
-void Ahead::Work(Segment& g, bool feeds) {
+// Segment j is nobody's yet: it is this thread's now, to work in place.
+bool Ahead::Take(size_t j) {
+  size_t nobody = j;
+  return next_.compare_exchange_strong(nobody, j + 1);
+}
+
+// Before this thread stores over the bytes segment j warms up on: the
+// segment becomes its own, or its thread has read them.
+void Ahead::MayStoreOver(size_t j) {
+  Segment& g = segments_[j];
+  if (g.inPlace) return;
+  if (Take(j)) {
+    g.inPlace = true;
+  } else {
+    WaitUntil(g.warmed);
+  }
+}
+
+// This thread's loop in place from `from` to `to`, where segment `next`
+// (parts_: none) starts.
+LONG Ahead::InPlace(Recursion& lowPass, Recursion& highPass, LONG& k, LONG from, LONG to, size_t next) {
+  bool mayStore = next == parts_;
   const auto ready = [&](LONG bytes) {
-    if (feeds) {
-      Feed(bytes);
-    } else {
-      WaitFor(bytes);
+    WaitFor(bytes);
+    if (!mayStore && bytes > segments_[next].warm + 4) {
+      MayStoreOver(next);
+      mayStore = true;
     }
+  };
+  return RunLowWindow(lowPass, highPass, k, s_, from, to, count_, ready, [&](LONG told) { Tell(told); });
+}
+
+// A helper thread: segment j, then each one nobody has taken yet.
+void Ahead::Serve(size_t j) {
+  while (j < parts_ && !stop_.load(std::memory_order_relaxed)) {
+    Work(segments_[j]);
+    j = next_.fetch_add(1);
+  }
+}
+
+// Works segment g ahead: the warm-up from the start of a sound at g.warm,
+// then the segment, with the state at each report kept.
+void Ahead::Work(Segment& g) {
+  const auto ready = [&](LONG bytes) {
+    WaitFor(bytes);
     return !stop_.load(std::memory_order_relaxed);
   };
   Recursion lowPass(low_), highPass(high_);
@@ -634,7 +699,8 @@ void Ahead::Work(Segment& g, bool feeds) {
     CatchUp(highPass, k, mine, mine, g.to);
     g.end = At(lowPass, highPass, mine.at(g.to - 8));
   }
-  if (feeds) Feed(count_);
+  g.done.store(true, std::memory_order_release);
+  g.done.notify_all();
 }
 
 // Works g again from `truth`, its right state at g.from, until it comes to
@@ -670,44 +736,56 @@ void Ahead::Redo(Segment& g, const Checkpoint& truth) {
 }
 
 bool Ahead::Run(Recursion& lowPass, Recursion& highPass, LONG& k, LONG& stopped) {
-  if (!Plan()) return false;
+  size_t helpers = 0;
+  if (!Plan(helpers)) return false;
   try {
-    // The feeding thread first: the others wait for it.
-    for (size_t j = parts_; j-- > 0;)
-      segments_[j].thread = std::thread([this, j] { Work(segments_[j], feeding_ && j + 1 == parts_); });
+    if (watch_ && watch_->await) feeder_ = std::thread([this] { Feed(); });
+    for (size_t j = 0; j < helpers; ++j) threads_.emplace_back([this, j] { Serve(j); });
   } catch (const std::system_error&) {
     Stop();
     return false;
   }
 
-  // The first segment, in place. What it stores over the bytes the next
-  // thread warms up on waits until that thread has read them.
-  Segment& first = segments_[0];
-  bool warmed = false;
-  stopped = RunLowWindow(lowPass, highPass, k, s_, first.from, count_, watch_, [&](LONG bytes) {
-    WaitFor(bytes);
-    if (!warmed && bytes > first.warm + 4) {
-      WaitWarmed(first);
-      warmed = true;
-    }
-  });
-  if (stopped < first.from) {
+  stopped = InPlace(lowPass, highPass, k, 0, segments_[0].from, 0);
+  if (stopped < segments_[0].from) {
     Stop();
     return true;
   }
-  Checkpoint truth = At(lowPass, highPass, s_ + first.from - 8);
-  TellFinished(watch_, first.from - 4);
+  Checkpoint truth = At(lowPass, highPass, s_ + segments_[0].from - 8);
+  Tell(segments_[0].from - 4);
 
-  // The others in order, each from the state the one before ended with.
   for (size_t j = 0; j < parts_; ++j) {
     Segment& g = segments_[j];
-    g.thread.join();
+    const bool last = j + 1 == parts_;
+    if (g.inPlace || Take(j)) {
+      g.inPlace = true;
+      Restore(lowPass, truth.low);
+      Restore(highPass, truth.high);
+      k = g.from - 4;
+      stopped = InPlace(lowPass, highPass, k, g.from, g.to, j + 1);
+      if (stopped < g.to) {
+        Stop();
+        return true;
+      }
+      truth = At(lowPass, highPass, s_ + g.to - 8);
+      if (!last) Tell(g.to - 4);
+      continue;
+    }
+    // Another thread's: meanwhile this one works ahead too.
+    while (!g.done.load(std::memory_order_acquire)) {
+      const size_t other = next_.fetch_add(1);
+      if (other >= parts_) {
+        WaitUntil(g.done);
+        break;
+      }
+      Work(segments_[other]);
+    }
     if (!Alike(truth, g.points[0])) Redo(g, truth);
     g.points[0] = truth;
     const BYTE FAR* stores = g.Stores().at(g.from - 8);
     for (LONG i = g.from; i < g.to; i += kReportStep) {
       if (NEXTSLIDE(i, count_)) continue;
-      // As the loop left it when broken off at i.
+      // As the loop in place leaves it when broken off at i.
       Stop();
       const Checkpoint& at = g.PointAt(i);
       std::memcpy(s_ + g.from - 8, stores, static_cast<size_t>(i - g.from));
@@ -718,14 +796,13 @@ bool Ahead::Run(Recursion& lowPass, Recursion& highPass, LONG& k, LONG& stopped)
       stopped = i;
       return true;
     }
-    const bool last = j + 1 == parts_;
-    if (!last) WaitWarmed(segments_[j + 1]);
+    if (!last) MayStoreOver(j + 1);
     std::memcpy(s_ + g.from - 8, stores, static_cast<size_t>(g.to - g.from));
+    std::memcpy(s_ + g.to - 8, g.end.stored, sizeof g.end.stored);
     truth = g.end;
     // The high-pass's window tells of the last segment's end first itself.
-    TellFinished(watch_, last ? g.to - 5 : g.to - 4);
+    Tell(last ? g.to - 5 : g.to - 4);
   }
-  std::memcpy(s_ + count_ - 8, truth.stored, sizeof truth.stored);
   Restore(lowPass, truth.low);
   Restore(highPass, truth.high);
   k = count_ - 4;
@@ -754,7 +831,9 @@ void RunBothPasses(FilterSection& low, FilterSection& high, HWND owner, const Fi
   LONG k = 2;  // the high-pass's next sample
   LONG stopped = count;
   if (!Ahead(low, high, watch).Run(lowPass, highPass, k, stopped))
-    stopped = RunLowWindow(lowPass, highPass, k, s, count, count, watch, [&](LONG bytes) { Await(watch, bytes); });
+    stopped = RunLowWindow(
+        lowPass, highPass, k, s, 0, count, count, [&](LONG bytes) { Await(watch, bytes); },
+        [&](LONG next) { TellFinished(watch, next); });
   if (stopped < count) {
     SayInterrupted(owner);
   } else {

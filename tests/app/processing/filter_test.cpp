@@ -476,11 +476,13 @@ Bytes Square(size_t n, unsigned) {
 // Shared among threads, the band pass gives the bytes, reports and boxes
 // of one thread: where the warm-ups come right, where one comes out wrong
 // and meets the right states later in its part, or never, after a break in
-// any part, on sounds too short to share. The parts are cut at count *
-// j / parts (sample counts here are multiples of 512 * parts, so exactly),
-// and a thread's guess at its part is the band pass of the sound from its
-// warm-up on: the case says whether that guess is wrong somewhere in the
-// last part and right at its end, so that the hard ways are taken.
+// any part, on sounds too short to share; with fewer threads than parts,
+// the caller's thread works those nobody has taken in place. The parts are
+// cut at count * j / parts (sample counts here are multiples of 512 *
+// parts, so exactly), and a thread's guess at its part is the band pass of
+// the sound from its warm-up on: the case says whether that guess is wrong
+// somewhere in the last part and right at its end, so that the hard ways
+// are taken.
 TEST_F(FilterTest, SharedAmongThreadsTheBytesAreThoseOfOneThread) {
   struct Case {
     const char* name;
@@ -488,7 +490,7 @@ TEST_F(FilterTest, SharedAmongThreadsTheBytesAreThoseOfOneThread) {
     size_t count;
     INT16 lower, upper;
     unsigned threads;
-    size_t parts;  // the threads the sound is long enough for
+    size_t parts;  // the segments it is cut into, one for each thread or more
     LONG warmUp;
     int stopAt;  // 1-based report that asks to stop; 0: none
     bool wrong, rightAtEnd;  // the last part's guess: somewhere, and over its last run
@@ -501,6 +503,7 @@ TEST_F(FilterTest, SharedAmongThreadsTheBytesAreThoseOfOneThread) {
       {"slow edges that never meet", Noise, 49152, 3, 5, 3, 3, 512, 0, true, false},
       {"full-scale square waves", Square, 32768, 100, 800, 2, 2, 512, 0, true, false},
       {"more threads than parts", Noise, 6144, 100, 800, 8, 3, 512, 0, true, false},
+      {"fewer threads than parts", Noise, 49152, 100, 800, 2, 12, 512, 0, true, true},
       {"too short to share", Noise, 3000, 100, 800, 4, 1, 512, 0, false, true},
       {"a break in the first part", Noise, 49152, 100, 800, 4, 4, 512, 5, true, true},
       {"a break at the first cut", Noise, 49152, 100, 800, 4, 4, 512, 24, true, true},
@@ -522,7 +525,7 @@ TEST_F(FilterTest, SharedAmongThreadsTheBytesAreThoseOfOneThread) {
     const size_t oneBoxes = Boxes().size();
     boxes->Clear();
 
-    SetFilterThreads({c.threads, 2048, c.warmUp});
+    SetFilterThreads({c.threads, static_cast<LONG>(c.count / c.parts), c.warmUp});
     progress->steps.clear();
     progress->stopAtStep = c.stopAt;
     Bytes shared = input;
@@ -590,7 +593,7 @@ TEST_F(FilterTest, SharedAmongThreadsTheWatchIsToldOfFinalBytesInOrder) {
       std::vector<Bytes> prefixes;
     };
     Bytes watched(c.count, 0xA5);
-    Told told{&input, &watched, std::this_thread::get_id()};
+    Told told{&input, &watched, std::this_thread::get_id(), 0, {0}, false, false, {}};
     const FilterWatch watch{[](void* context, LONG bytes) {
                               auto* t = static_cast<Told*>(context);
                               if (t->awaiting.fetch_add(1) != 0) t->overlapped = true;
