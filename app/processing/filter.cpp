@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -502,7 +503,7 @@ bool Alike(const Checkpoint& a, const Checkpoint& b) {
 struct Segment {
   LONG from = 0, to = 0;
   LONG warm = 0;                   // a thread that works ahead starts here
-  std::unique_ptr<BYTE[]> bytes;   // samples warm .. to - 4, as that thread stores them
+  std::unique_ptr<BYTE[]> bytes;   // samples warm .. to - 4, as that thread stores them; none: not had
   std::vector<Checkpoint> points;  // at from and each report after it
   Checkpoint end{};                // at to
   bool inPlace = false;            // the first thread's, which works it in place
@@ -530,6 +531,7 @@ class Ahead {
   bool Plan(size_t& helpers);
   LONG InPlace(Recursion& lowPass, Recursion& highPass, LONG& k, LONG from, LONG to, size_t next);
   bool Take(size_t j);
+  std::unique_ptr<BYTE[]> Block();
   void MayStoreOver(size_t j);
   void Serve(size_t j);
   void Work(Segment& g);
@@ -549,6 +551,9 @@ class Ahead {
   std::unique_ptr<Segment[]> segments_;
   size_t parts_ = 0;
   std::atomic<size_t> next_{0};  // the first segment nobody has taken
+  size_t blockSize_ = 0;
+  std::mutex blocksMutex_;
+  std::vector<std::unique_ptr<BYTE[]>> blocks_;  // under blocksMutex_: stored on, committed, free
   std::thread feeder_;
   std::vector<std::thread> threads_;
   LONG told_ = 0;
@@ -612,11 +617,11 @@ bool Ahead::Plan(size_t& helpers) {
       g.from = cut(j + 1);
       g.to = j + 1 < parts ? cut(j + 2) : count_;
       g.warm = g.from - warmUp;
-      // Pages of blocks nobody stores on are not taken from the system.
-      g.bytes.reset(new BYTE[static_cast<size_t>(g.to - 4 - g.warm)]);
       g.points.resize(static_cast<size_t>((g.to - g.from + kReportStep - 1) / kReportStep));
+      blockSize_ = std::max(blockSize_, static_cast<size_t>(g.to - 4 - g.warm));
     }
     threads_.reserve(threads - 1);
+    blocks_.reserve(parts);
   } catch (const std::bad_alloc&) {
     segments_.reset();
     return false;
@@ -627,6 +632,21 @@ bool Ahead::Plan(size_t& helpers) {
   next_.store(helpers, std::memory_order_relaxed);
   arrived_.store(watch_ && watch_->await ? 0 : count_, std::memory_order_relaxed);
   return true;
+}
+
+// A block to store a segment on: one a committed segment left, so that
+// few pages are taken from the system, else a new one (none when memory
+// is short: the segment is then worked in place).
+std::unique_ptr<BYTE[]> Ahead::Block() {
+  {
+    std::lock_guard lock(blocksMutex_);
+    if (!blocks_.empty()) {
+      std::unique_ptr<BYTE[]> block = std::move(blocks_.back());
+      blocks_.pop_back();
+      return block;
+    }
+  }
+  return std::unique_ptr<BYTE[]>(new (std::nothrow) BYTE[blockSize_]);
 }
 
 // Segment j is nobody's yet: it is this thread's now, to work in place.
@@ -677,10 +697,11 @@ void Ahead::Work(Segment& g) {
     return !stop_.load(std::memory_order_relaxed);
   };
   Recursion lowPass(low_), highPass(high_);
+  g.bytes = Block();
   const Track in = Whole(s_), mine = g.Stores();
   LONG k = 0;
   LONG i = g.warm + 8;
-  if (ready(i)) {
+  if (g.bytes && ready(i)) {
     StartBoth(lowPass, highPass, k, in, mine, mine, g.warm, g.to);
     while (i < g.to) {
       const LONG next = std::min(g.to, (i | kLowPassProgressMask) + 1);
@@ -695,10 +716,13 @@ void Ahead::Work(Segment& g) {
       i = next;
     }
   }
-  if (i == g.to) {
+  if (g.bytes && i == g.to) {
     CatchUp(highPass, k, mine, mine, g.to);
     g.end = At(lowPass, highPass, mine.at(g.to - 8));
   }
+  // Without a block it reads nothing.
+  g.warmed.store(true, std::memory_order_release);
+  g.warmed.notify_all();
   g.done.store(true, std::memory_order_release);
   g.done.notify_all();
 }
@@ -757,8 +781,19 @@ bool Ahead::Run(Recursion& lowPass, Recursion& highPass, LONG& k, LONG& stopped)
   for (size_t j = 0; j < parts_; ++j) {
     Segment& g = segments_[j];
     const bool last = j + 1 == parts_;
-    if (g.inPlace || Take(j)) {
-      g.inPlace = true;
+    if (!g.inPlace && !Take(j)) {
+      // Another thread's: meanwhile this one works ahead too.
+      while (!g.done.load(std::memory_order_acquire)) {
+        const size_t other = next_.fetch_add(1);
+        if (other >= parts_) {
+          WaitUntil(g.done);
+          break;
+        }
+        Work(segments_[other]);
+      }
+      g.inPlace = !g.bytes;
+    }
+    if (g.inPlace) {
       Restore(lowPass, truth.low);
       Restore(highPass, truth.high);
       k = g.from - 4;
@@ -770,15 +805,6 @@ bool Ahead::Run(Recursion& lowPass, Recursion& highPass, LONG& k, LONG& stopped)
       truth = At(lowPass, highPass, s_ + g.to - 8);
       if (!last) Tell(g.to - 4);
       continue;
-    }
-    // Another thread's: meanwhile this one works ahead too.
-    while (!g.done.load(std::memory_order_acquire)) {
-      const size_t other = next_.fetch_add(1);
-      if (other >= parts_) {
-        WaitUntil(g.done);
-        break;
-      }
-      Work(segments_[other]);
     }
     if (!Alike(truth, g.points[0])) Redo(g, truth);
     g.points[0] = truth;
@@ -800,6 +826,10 @@ bool Ahead::Run(Recursion& lowPass, Recursion& highPass, LONG& k, LONG& stopped)
     std::memcpy(s_ + g.from - 8, stores, static_cast<size_t>(g.to - g.from));
     std::memcpy(s_ + g.to - 8, g.end.stored, sizeof g.end.stored);
     truth = g.end;
+    {
+      std::lock_guard lock(blocksMutex_);
+      blocks_.push_back(std::move(g.bytes));
+    }
     // The high-pass's window tells of the last segment's end first itself.
     Tell(last ? g.to - 5 : g.to - 4);
   }
