@@ -4,8 +4,11 @@
 
 extern "C" {
 
-int WINAPI LibMain(HINSTANCE, WORD, WORD, LPSTR) { return 1; }
+// Weak, as the control library's are: every library names its start-up and
+// exit alike, and the command-line tool links several libraries into itself,
+// where no loader calls them. The loader looks them up in the library.
+[[gnu::weak]] int WINAPI LibMain(HINSTANCE, WORD, WORD, LPSTR) { return 1; }
 
-int WINAPI WEP(int) { return 1; }
+[[gnu::weak]] int WINAPI WEP(int) { return 1; }
 
 }  // extern "C"

@@ -1,8 +1,10 @@
 #include "cd_checksums.h"
 
-#include <isa-l/crc.h>
+#include <dlfcn.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <climits>
 #include <thread>
 
 #if defined(__SSE2__)
@@ -18,6 +20,36 @@ constexpr uint64_t kSkippedPairs = 5 * 588;
 // this one sums the AccurateRip checksums: each pass alone is bound by
 // memory, and the two together take little more than one.
 constexpr size_t kParallelBytes = 4 << 20;
+
+// The CRC-32 of gzip: ISA-L's, several times faster than zlib's, loaded
+// with the first copy that needs it (a command that copies nothing does
+// not map it), else zlib's.
+using CrcFunction = uint32_t (*)(uint32_t crc, const uint8_t* bytes, uint64_t length);
+
+uint32_t ZlibCrc32(uint32_t crc, const uint8_t* bytes, uint64_t length) {
+  uLong value = crc;
+  for (uint64_t done = 0; done < length;) {
+    const uInt piece = static_cast<uInt>(std::min<uint64_t>(length - done, UINT_MAX));
+    value = crc32(value, bytes + done, piece);
+    done += piece;
+  }
+  return static_cast<uint32_t>(value);
+}
+
+struct CrcChoice {
+  CrcFunction loaded;  // ISA-L's, or null
+  CrcFunction chosen;
+};
+
+CrcChoice& Crc() {
+  static CrcChoice choice = [] {
+    CrcFunction loaded = nullptr;
+    if (void* library = dlopen("libisal.so.2", RTLD_NOW | RTLD_LOCAL))
+      loaded = reinterpret_cast<CrcFunction>(dlsym(library, "crc32_gzip_refl"));
+    return CrcChoice{loaded, loaded ? loaded : &ZlibCrc32};
+  }();
+  return choice;
+}
 
 uint32_t Pair(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
@@ -67,12 +99,20 @@ CopyChecksums::CopyChecksums(uint64_t pairs, bool firstTrack, bool lastTrack)
       from_(firstTrack ? kSkippedPairs : 1),
       to_(lastTrack ? (pairs > kSkippedPairs ? pairs - kSkippedPairs : 0) : pairs) {}
 
+bool UseFastCrc(bool fast) {
+  CrcChoice& choice = Crc();
+  if (fast && !choice.loaded) return false;
+  choice.chosen = fast ? choice.loaded : &ZlibCrc32;
+  return true;
+}
+
 void CopyChecksums::Add(std::span<const uint8_t> bytes) {
   std::thread crcThread;
+  const CrcFunction crc = Crc().chosen;
   if (bytes.size() >= kParallelBytes)
-    crcThread = std::thread([this, bytes] { crc_ = crc32_gzip_refl(crc_, bytes.data(), bytes.size()); });
+    crcThread = std::thread([this, bytes, crc] { crc_ = crc(crc_, bytes.data(), bytes.size()); });
   else
-    crc_ = crc32_gzip_refl(crc_, bytes.data(), bytes.size());
+    crc_ = crc(crc_, bytes.data(), bytes.size());
   AddToSums(bytes);
   if (crcThread.joinable()) crcThread.join();
 }

@@ -10,6 +10,10 @@
 
 namespace cli {
 
+// Whether the CRC comes from ISA-L (true, the default when it loads) or from
+// zlib; false when ISA-L was asked for and could not be loaded.
+bool UseFastCrc(bool fast);
+
 class CopyChecksums {
  public:
   // `pairs`: the track's length in stereo sample pairs. AccurateRip leaves

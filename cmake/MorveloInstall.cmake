@@ -10,8 +10,11 @@ set(MORVELO_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/morvelo)
 
 set(programs morvelo morvelo-cli morvelo-dlgedit)
 # The installed folder first; $ORIGIN serves the build tree, where the
-# libraries sit beside the programs.
-set_target_properties(${programs} PROPERTIES INSTALL_RPATH "$ORIGIN/../${MORVELO_INSTALL_LIBDIR}:$ORIGIN")
+# libraries sit beside the programs. morvelo-cli has the layer linked in
+# and loads no library of ours by name: no run path, so the loader does not
+# look for the C library in both folders first.
+set_target_properties(morvelo morvelo-dlgedit PROPERTIES INSTALL_RPATH "$ORIGIN/../${MORVELO_INSTALL_LIBDIR}:$ORIGIN")
+set_target_properties(morvelo-cli PROPERTIES INSTALL_RPATH "")
 install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 morvelo_runtime_libraries(${CMAKE_SOURCE_DIR} libraries)
@@ -77,6 +80,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)
-# Fonts are found through fontconfig at run time, not linked.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2 | fonts-liberation, fonts-dejavu-core")
+# Fonts are found through fontconfig at run time, not linked; so is ISA-L,
+# whose CRC morvelo-cli's CD copies use.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2 | fonts-liberation, fonts-dejavu-core, libisal2")
 include(CPack)

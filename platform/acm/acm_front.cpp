@@ -1,12 +1,11 @@
-// The service's front: opens the codec library on the first call, from the
-// folder this library was loaded from (the build tree, or where the
-// package installed both), else by name through the loader's search path.
-#include <dlfcn.h>
-
+// The service's front: opens the codec library on the first call, as the
+// layer's other host plug-ins are opened (beside the layer's libraries, or
+// in the program's library folders).
 #include <mutex>
 #include <string>
 
 #include "codec.h"
+#include "platform/module.h"
 
 namespace platform::acm {
 
@@ -17,30 +16,18 @@ struct Codec {
   std::string error;
 };
 
-std::string FolderOfThisLibrary() {
-  Dl_info info{};
-  if (!dladdr(reinterpret_cast<void*>(&FolderOfThisLibrary), &info) || !info.dli_fname) return {};
-  const std::string file = info.dli_fname;
-  const auto slash = file.rfind('/');
-  return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
-}
-
 const Codec& LoadCodec() {
   static Codec codec;
   static std::once_flag once;
   std::call_once(once, [] {
-    void* library = nullptr;
-    if (const std::string folder = FolderOfThisLibrary(); !folder.empty())
-      library = dlopen((folder + MORVELO_ACM_CODEC_FILE).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) library = dlopen(MORVELO_ACM_CODEC_FILE, RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-      const char* reason = dlerror();
-      codec.error = std::string("the sound conversion library could not be loaded: ") + (reason ? reason : "not found");
+    using Entry = const CodecTable* (*)();
+    std::string whyNot;
+    const auto entry = reinterpret_cast<Entry>(HostPluginEntry(MORVELO_ACM_CODEC_FILE, kCodecEntry, &whyNot));
+    if (!entry) {
+      codec.error = "the sound conversion library could not be loaded: " + (whyNot.empty() ? "not found" : whyNot);
       return;
     }
-    using Entry = const CodecTable* (*)();
-    const auto entry = reinterpret_cast<Entry>(dlsym(library, kCodecEntry));
-    const CodecTable* table = entry ? entry() : nullptr;
+    const CodecTable* table = entry();
     if (!table || table->version != kCodecVersion) {
       codec.error = std::string("the sound conversion library ") + MORVELO_ACM_CODEC_FILE + " does not match this program";
       return;

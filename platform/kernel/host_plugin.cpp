@@ -6,18 +6,38 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
+#include "module_table.h"
 #include "platform/module.h"
 
 namespace platform {
 namespace {
 
 // The folder this library was loaded from: the plug-ins are built and
-// installed beside it, wherever the program itself is.
+// installed beside it, wherever the program itself is. A program that has
+// the layer linked in is the library (the loader names it as it was
+// started, which need not be a path): its own folder.
 std::string LayerFolder() {
+  const void* self = reinterpret_cast<const void*>(&LayerFolder);
+  if (ImageOf(self) == modules::MainImage()) return ProgramFolder();
   Dl_info info{};
-  if (dladdr(reinterpret_cast<const void*>(&LayerFolder), &info) == 0 || !info.dli_fname) return ProgramFolder();
+  if (dladdr(self, &info) == 0 || !info.dli_fname || info.dli_fname[0] != '/') return ProgramFolder();
   return std::filesystem::path(info.dli_fname).parent_path().string();
+}
+
+// Where `file` is: beside the layer's libraries, else in the program's
+// library folders, which is where a program that has the layer linked in
+// finds the plug-ins once installed.
+std::string PluginPath(const char* file) {
+  std::vector<std::string> folders{LayerFolder()};
+  for (const std::string& folder : ProgramLibraryFolders()) folders.push_back(folder);
+  std::error_code error;
+  for (const std::string& folder : folders) {
+    const std::filesystem::path path = std::filesystem::path(folder) / file;
+    if (std::filesystem::exists(path, error)) return path.string();
+  }
+  return (std::filesystem::path(folders.front()) / file).string();
 }
 
 }  // namespace
@@ -28,7 +48,7 @@ void* HostPluginEntry(const char* file, const char* entry, std::string* whyNot) 
   std::lock_guard lock(mutex);
   void*& handle = opened[file];
   if (!handle) {
-    const std::string path = (std::filesystem::path(LayerFolder()) / file).string();
+    const std::string path = PluginPath(file);
     handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
       const char* error = dlerror();

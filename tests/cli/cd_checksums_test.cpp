@@ -70,20 +70,28 @@ TEST(CopyChecksumsTest, MatchThePlainDefinitionsHoweverTheBytesArrive) {
       {9 * 1024 * 1024 + 6, true, true, {9 * 1024 * 1024 + 6}},
       {9 * 1024 * 1024 + 6, false, true, {4 * 1024 * 1024 + 1, 5 * 1024 * 1024 + 3}},
   };
-  for (const Case& c : cases) {
-    const auto data = Audio(c.bytes, static_cast<uint32_t>(c.bytes) + 1);
-    cli::CopyChecksums sums(c.bytes / 4, c.firstTrack, c.lastTrack);
-    size_t at = 0;
-    for (size_t k = 0; at < data.size(); ++k) {
-      const size_t n = std::min(c.pieces[std::min(k, c.pieces.size() - 1)], data.size() - at);
-      sums.Add(std::span<const uint8_t>(data.data() + at, n));
-      at += n;
+  // ISA-L's CRC where it loads (a machine with the tool's packages has it),
+  // and zlib's, which stands in for it.
+  ASSERT_TRUE(cli::UseFastCrc(true)) << "ISA-L did not load";
+  for (const bool fast : {true, false}) {
+    SCOPED_TRACE(fast ? "ISA-L" : "zlib");
+    cli::UseFastCrc(fast);
+    for (const Case& c : cases) {
+      const auto data = Audio(c.bytes, static_cast<uint32_t>(c.bytes) + 1);
+      cli::CopyChecksums sums(c.bytes / 4, c.firstTrack, c.lastTrack);
+      size_t at = 0;
+      for (size_t k = 0; at < data.size(); ++k) {
+        const size_t n = std::min(c.pieces[std::min(k, c.pieces.size() - 1)], data.size() - at);
+        sums.Add(std::span<const uint8_t>(data.data() + at, n));
+        at += n;
+      }
+      const Sums plain = PlainAccurateRip(data, c.firstTrack, c.lastTrack);
+      EXPECT_EQ(sums.Crc32(), BitwiseCrc32(data)) << c.bytes << " bytes";
+      EXPECT_EQ(sums.AccurateRipV1(), plain.v1) << c.bytes << " bytes";
+      EXPECT_EQ(sums.AccurateRipV2(), plain.v2) << c.bytes << " bytes";
     }
-    const Sums plain = PlainAccurateRip(data, c.firstTrack, c.lastTrack);
-    EXPECT_EQ(sums.Crc32(), BitwiseCrc32(data)) << c.bytes << " bytes";
-    EXPECT_EQ(sums.AccurateRipV1(), plain.v1) << c.bytes << " bytes";
-    EXPECT_EQ(sums.AccurateRipV2(), plain.v2) << c.bytes << " bytes";
   }
+  cli::UseFastCrc(true);
 }
 
 TEST(CopyChecksumsTest, KnownValues) {

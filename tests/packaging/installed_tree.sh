@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The installed tree on its own: `cmake --install` into a fresh prefix, then
 # the installed programs run with the build's programs off the path and
-# nothing loaded from the build folder: morvelo-cli's help and a stretch,
-# and Morvelo on a private X server opening a file named on its command
+# nothing loaded from the build folder: morvelo-cli's help, a stretch and a
+# conversion (the tool has the layer linked in: it loads none of the layer's
+# libraries, and the conversion's plug-in brings no second copy), and Morvelo on a private X server opening a file named on its command
 # line, making its layer root in fresh XDG folders. The desktop entry and
 # the metadata pass their validators.
 #
@@ -57,6 +58,25 @@ loads_nothing_from_build() {
   fail "morvelo-cli --help: $(cat "$work/help.out")"
 grep -q '^Usage: morvelo-cli' "$work/help.out" || fail "morvelo-cli --help printed: $(head -3 "$work/help.out")"
 loads_nothing_from_build "$work/help.ld" "morvelo-cli --help"
+
+# The layer's libraries that a run started (its plug-ins aside).
+layer_libraries_in() { grep 'calling init:' "$1" | grep -E '/(libw16[a-z0-9_]*|velkat10|trakdisc)\.so$' | grep -v acmcodec; }
+if layer_libraries_in "$work/help.ld" | grep -q .; then
+  fail "morvelo-cli --help loaded a layer library: $(layer_libraries_in "$work/help.ld" | head -3)"
+fi
+
+if command -v sox >/dev/null; then
+  sox -n -r 44100 -c 2 "$home/tone.flac" synth 0.5 sine 440 2>/dev/null || fail "sox could not make tone.flac"
+  (cd "$home" && "${installed_env[@]}" LD_DEBUG=files morvelo-cli convert -q tone.flac tone.wav) \
+    >"$work/convert.out" 2>"$work/convert.ld" || fail "morvelo-cli convert: $(cat "$work/convert.out")"
+  [ -s "$home/tone.wav" ] || fail "morvelo-cli convert wrote no tone.wav"
+  loads_nothing_from_build "$work/convert.ld" "morvelo-cli convert"
+  grep -q "calling init: $prefix/.*lib/morvelo/libw16acmcodec\.so$" "$work/convert.ld" ||
+    fail "morvelo-cli convert did not load the prefix's codec: $(grep 'calling init:' "$work/convert.ld" | tail -3)"
+  if layer_libraries_in "$work/convert.ld" | grep -q .; then
+    fail "morvelo-cli convert loaded a layer library: $(layer_libraries_in "$work/convert.ld" | head -3)"
+  fi
+fi
 
 cp "$prefix/share/morvelo/DEFAULT.WAV" "$home/phrase.wav"
 (cd "$home" && "${installed_env[@]}" morvelo-cli stretch -q phrase.wav slow.wav --ratio 200) >"$work/stretch.log" 2>&1 ||
