@@ -42,9 +42,9 @@ bool FilterKernelAvailable(FilterKernel kernel);
 FilterKernel SetFilterKernel(FilterKernel kernel);
 
 // How BandPassFilter shares a long sound among threads: up to `threads`
-// (0: one for each of the machine's cores; 1: all on the caller's), each
-// taking `shortest` samples at least and starting `warmUp` samples before
-// its part. The bytes are the same however it is shared.
+// (0: one for each core it may run on, 8 at most; 1: all on the
+// caller's), each taking `shortest` samples at least and starting `warmUp`
+// samples before its part. The bytes are the same however it is shared.
 struct FilterThreads {
   unsigned threads;
   LONG shortest;

@@ -39,6 +39,10 @@ constexpr LONG kReportStep = kLowPassProgressMask + 1;
 // Segments for each thread: few enough that the warm-ups cost little,
 // enough that none waits long for another to end its segment.
 constexpr unsigned kSegmentsPerThread = 4;
+// Threads unless told: a 10-minute sound read as it is filtered takes no
+// less time with more (measured on 15 cores: the same from 6 on), they
+// only take the machine's time.
+constexpr unsigned kMostThreads = 8;
 
 FilterThreads& ChosenThreads() {
   static FilterThreads threads{0, LONG{1} << 18, LONG{1} << 14};
@@ -179,7 +183,7 @@ void Ahead::Stop() {
 
 bool Ahead::Plan(size_t& helpers) {
   const FilterThreads& chosen = ChosenThreads();
-  const unsigned threads = chosen.threads ? chosen.threads : platform::UsableProcessors();
+  const unsigned threads = chosen.threads ? chosen.threads : std::min(platform::UsableProcessors(), kMostThreads);
   const LONG warmUp = std::max(kReportStep, (chosen.warmUp + kReportStep - 1) / kReportStep * kReportStep);
   const LONG shortest = std::max(chosen.shortest, warmUp + 2 * kReportStep);
   const size_t segments = std::min<size_t>(size_t{threads} * kSegmentsPerThread,
