@@ -91,7 +91,7 @@ bool Alike(const Checkpoint& a, const Checkpoint& b) {
 struct Segment {
   LONG from = 0, to = 0;
   LONG warm = 0;                   // a thread that works ahead starts here
-  std::unique_ptr<BYTE[]> bytes;   // samples warm .. to - 4, as that thread stores them; none: not had
+  std::unique_ptr<BYTE[]> bytes;   // samples warm .. to - 4 as that thread stores them (none: not had)
   std::vector<Checkpoint> points;  // at from and each report after it
   Checkpoint end{};                // at to
   bool inPlace = false;            // the first thread's, which works it in place
@@ -137,7 +137,7 @@ class Ahead {
   std::atomic<size_t> next_{0};  // the first segment nobody has taken
   size_t blockSize_ = 0;
   std::mutex blocksMutex_;
-  std::vector<std::unique_ptr<BYTE[]>> blocks_;  // under blocksMutex_: stored on, committed, free
+  std::vector<std::unique_ptr<BYTE[]>> blocks_;  // under blocksMutex_: those committed segments left
   std::thread feeder_;
   std::vector<std::thread> threads_;
   LONG told_ = 0;
@@ -304,7 +304,7 @@ void Ahead::Work(Segment& g) {
     CatchUp(highPass, k, mine, mine, g.to);
     g.end = At(lowPass, highPass, mine.at(g.to - 8));
   }
-  // Without a block it reads nothing.
+  // It reads no more (nothing, without a block or once stopped).
   g.warmed.store(true, std::memory_order_release);
   g.warmed.notify_all();
   g.done.store(true, std::memory_order_release);

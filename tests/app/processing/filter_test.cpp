@@ -462,7 +462,8 @@ Bytes Levels(size_t n, unsigned seed) {
   Bytes bytes(n);
   for (size_t i = 0; i < n; i += 3000) {
     const BYTE level = static_cast<BYTE>(random() & 0xFF);
-    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(i), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(n, i + 3000)), level);
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(i),
+              bytes.begin() + static_cast<std::ptrdiff_t>(std::min(n, i + 3000)), level);
   }
   return bytes;
 }
@@ -547,8 +548,9 @@ TEST_F(FilterTest, SharedAmongThreadsTheBytesAreThoseOfOneThread) {
     Bytes guess(input.begin() + static_cast<std::ptrdiff_t>(warm), input.end());
     ASSERT_EQ(BandPassFilter(0, guess.data(), static_cast<LONG>(guess.size()), c.lower, c.upper, 22050), 1);
     const auto same = [&](size_t at, size_t n) {
-      return std::equal(whole.begin() + static_cast<std::ptrdiff_t>(at), whole.begin() + static_cast<std::ptrdiff_t>(at + n),
-                        guess.begin() + static_cast<std::ptrdiff_t>(at - warm));
+      const auto first = whole.begin() + static_cast<std::ptrdiff_t>(at);
+      const auto last = first + static_cast<std::ptrdiff_t>(n);
+      return std::equal(first, last, guess.begin() + static_cast<std::ptrdiff_t>(at - warm));
     };
     const size_t first = c.parts > 1 ? from - 8 : 0;  // the part's first byte
     EXPECT_EQ(!same(first, c.count - 8 - first), c.wrong);
