@@ -491,7 +491,7 @@ TEST_F(FilterTest, SharedAmongThreadsTheBytesAreThoseOfOneThread) {
     size_t count;
     INT16 lower, upper;
     unsigned threads;
-    size_t parts;  // the segments it is cut into, one for each thread or more
+    size_t parts;  // the segments it is cut into: up to 4 for each thread
     LONG warmUp;
     int stopAt;  // 1-based report that asks to stop; 0: none
     bool wrong, rightAtEnd;  // the last part's guess: somewhere, and over its last run
@@ -504,7 +504,7 @@ TEST_F(FilterTest, SharedAmongThreadsTheBytesAreThoseOfOneThread) {
       {"slow edges that never meet", Noise, 49152, 3, 5, 3, 3, 512, 0, true, false},
       {"full-scale square waves", Square, 32768, 100, 800, 2, 2, 512, 0, true, false},
       {"more threads than parts", Noise, 6144, 100, 800, 8, 3, 512, 0, true, false},
-      {"fewer threads than parts", Noise, 49152, 100, 800, 2, 12, 512, 0, true, true},
+      {"fewer threads than parts", Noise, 49152, 100, 800, 2, 8, 512, 0, true, true},
       {"too short to share", Noise, 3000, 100, 800, 4, 1, 512, 0, false, true},
       {"a break in the first part", Noise, 49152, 100, 800, 4, 4, 512, 5, true, true},
       {"a break at the first cut", Noise, 49152, 100, 800, 4, 4, 512, 24, true, true},
