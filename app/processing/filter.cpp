@@ -279,7 +279,7 @@ WORD RunPass(FilterSection FAR* section, HWND owner) {
 // stored (at least four samples behind it, and up to a run between two
 // reports, caught up at a break and at the end), so the two recursions
 // (which do not depend on each other within a sample) run side by side and
-// the sound is walked once; a long one by several threads (Ahead). The
+// the sound is walked once; a long one by several threads (RunAhead). The
 // bytes come out as the two passes one after the other give them. The
 // progress windows are those of the two passes: the low-pass's while the
 // loop runs; the high-pass's then reports what the loop did and runs the
