@@ -41,10 +41,24 @@ bool FilterKernelAvailable(FilterKernel kernel);
 // and returns the one it used; a kernel this CPU lacks is not taken.
 FilterKernel SetFilterKernel(FilterKernel kernel);
 
+// How BandPassFilter shares a long sound among threads: up to `threads`
+// (0: one for each core it may run on, 8 at most; 1: all on the
+// caller's), each taking `shortest` samples at least and starting `warmUp`
+// samples before its part. The bytes are the same however it is shared.
+struct FilterThreads {
+  unsigned threads;
+  LONG shortest;
+  LONG warmUp;
+};
+// Makes BandPassFilter share so (for tests) and returns how it did before.
+FilterThreads SetFilterThreads(FilterThreads threads);
+
 // A sound that streams through the filter: its bytes may come in while the
 // filter runs, and go out as they become final. Both are called from the
-// sample loop every few hundred samples with a growing count, so they must
-// be quick when there is nothing to wait for. Either may be null.
+// sample loop every few hundred samples (or thousands) with a growing
+// count, so they must be quick when there is nothing to wait for. Either
+// may be null. `finished` is called on the caller's thread; `await` may be
+// called on one of the filter's own, but never on two at once.
 struct FilterWatch {
   // Returns once the first `bytes` samples are in memory.
   void (*await)(void* context, LONG bytes);

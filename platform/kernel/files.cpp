@@ -2,7 +2,6 @@
 // descriptors, so a program never sees or closes a host descriptor it did
 // not open.
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -211,13 +210,6 @@ bool platform::ReserveFileSpace(HFILE file, LONG bytes) {
   const int fd = Files().Fd(file);
   if (fd < 0 || bytes <= 0) return false;
   return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, bytes) == 0;
-}
-
-int platform::UsableProcessors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-  return static_cast<int>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
 }
 
 UINT WINAPI _lread(HFILE file, void FAR* buffer, UINT bytes) {

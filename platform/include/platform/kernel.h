@@ -149,8 +149,8 @@ LONG WriteFileAt(HFILE file, LONG offset, const void FAR* buffer, LONG bytes);
 // system can't (nothing is changed then).
 bool ReserveFileSpace(HFILE file, LONG bytes);
 
-// How many processors this process may run on (at least 1).
-int UsableProcessors();
+// The processors this process may run on (its affinity), 1 at least.
+unsigned UsableProcessors();
 
 // Test hook: the next `count` allocations of global or local memory fail,
 // as on a machine out of memory.

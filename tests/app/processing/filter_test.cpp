@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "morvelo/progress_recorder.h"
@@ -450,6 +452,185 @@ TEST_F(FilterTest, EveryKernelGivesTheBytesOfTheDefinedArithmetic) {
     }
   }
   SetFilterKernel(chosen);
+}
+
+// Sounds whose parts the threads' warm-ups get wrong. Runs of one level
+// each settle at rest values of their own; a square wave at full scale
+// makes the sums wrap.
+Bytes Levels(size_t n, unsigned seed) {
+  std::mt19937 random(seed);
+  Bytes bytes(n);
+  for (size_t i = 0; i < n; i += 3000) {
+    const BYTE level = static_cast<BYTE>(random() & 0xFF);
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(i),
+              bytes.begin() + static_cast<std::ptrdiff_t>(std::min(n, i + 3000)), level);
+  }
+  return bytes;
+}
+
+Bytes Square(size_t n, unsigned) {
+  Bytes bytes(n);
+  for (size_t i = 0; i < n; ++i) bytes[i] = (i / 37) % 2 ? 255 : 0;
+  return bytes;
+}
+
+// Shared among threads, the band pass gives the bytes, reports and boxes
+// of one thread: where the warm-ups come right, where one comes out wrong
+// and meets the right states later in its part, or never, after a break in
+// any part, on sounds too short to share; with fewer threads than parts,
+// the caller's thread works those nobody has taken in place. The parts are
+// cut at count * j / parts (sample counts here are multiples of 512 *
+// parts, so exactly), and a thread's guess at its part is the band pass of
+// the sound from its warm-up on: the case says whether that guess is wrong
+// somewhere in the last part and right at its end, so that the hard ways
+// are taken.
+TEST_F(FilterTest, SharedAmongThreadsTheBytesAreThoseOfOneThread) {
+  struct Case {
+    const char* name;
+    Bytes (*sound)(size_t, unsigned);
+    size_t count;
+    INT16 lower, upper;
+    unsigned threads;
+    size_t parts;  // the segments it is cut into: up to 4 for each thread
+    LONG warmUp;
+    int stopAt;  // 1-based report that asks to stop; 0: none
+    bool wrong, rightAtEnd;  // the last part's guess: somewhere, and over its last run
+  };
+  const Case cases[] = {
+      {"warm-ups come right", Noise, 61440, 100, 800, 3, 3, 16384, 0, false, true},
+      {"a warm-up wrong, right later", Noise, 49152, 100, 800, 4, 4, 512, 0, true, true},
+      {"rest values apart until the level moves", Levels, 49152, 100, 800, 2, 2, 512, 0, true, true},
+      {"rest values that never meet", Levels, 49152, 3, 5, 2, 2, 512, 0, true, false},
+      {"slow edges that never meet", Noise, 49152, 3, 5, 3, 3, 512, 0, true, false},
+      {"full-scale square waves", Square, 32768, 100, 800, 2, 2, 512, 0, true, false},
+      {"more threads than parts", Noise, 6144, 100, 800, 8, 3, 512, 0, true, false},
+      {"fewer threads than parts", Noise, 49152, 100, 800, 2, 8, 512, 0, true, true},
+      {"too short to share", Noise, 3000, 100, 800, 4, 1, 512, 0, false, true},
+      {"a break in the first part", Noise, 49152, 100, 800, 4, 4, 512, 5, true, true},
+      {"a break at the first cut", Noise, 49152, 100, 800, 4, 4, 512, 24, true, true},
+      {"a break in a part worked again", Noise, 49152, 100, 800, 4, 4, 512, 75, true, true},
+      {"a break past where a part met", Noise, 49152, 100, 800, 4, 4, 512, 82, true, true},
+      {"a break in a part that never meets", Levels, 49152, 3, 5, 2, 2, 512, 60, true, false},
+      {"a break in the high-pass", Noise, 49152, 100, 800, 4, 4, 512, 95 + 20, true, true},
+  };
+  const FilterThreads chosen = SetFilterThreads({1, 0, 0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes input = c.sound(c.count, static_cast<unsigned>(c.count));
+    SetFilterThreads({1, 0, 0});
+    progress->steps.clear();
+    progress->stopAtStep = c.stopAt;
+    Bytes one = input;
+    ASSERT_EQ(BandPassFilter(0, one.data(), static_cast<LONG>(c.count), c.lower, c.upper, 22050), 1);
+    const auto oneSteps = progress->steps;
+    const size_t oneBoxes = Boxes().size();
+    boxes->Clear();
+
+    SetFilterThreads({c.threads, static_cast<LONG>(c.count / c.parts), c.warmUp});
+    progress->steps.clear();
+    progress->stopAtStep = c.stopAt;
+    Bytes shared = input;
+    ASSERT_EQ(BandPassFilter(0, shared.data(), static_cast<LONG>(c.count), c.lower, c.upper, 22050), 1);
+    EXPECT_EQ(shared, one);
+    EXPECT_EQ(progress->steps, oneSteps);
+    EXPECT_EQ(Boxes().size(), oneBoxes);
+    EXPECT_EQ(oneBoxes, c.stopAt ? 1u : 0u);
+    boxes->Clear();
+
+    // The last part's guess, from the whole run's bytes.
+    SetFilterThreads({1, 0, 0});
+    progress->steps.clear();
+    progress->stopAtStep = 0;
+    Bytes whole = input;
+    ASSERT_EQ(BandPassFilter(0, whole.data(), static_cast<LONG>(c.count), c.lower, c.upper, 22050), 1);
+    const size_t from = c.count * (c.parts - 1) / c.parts;
+    const size_t warm = c.parts > 1 ? from - static_cast<size_t>(c.warmUp) : 0;
+    Bytes guess(input.begin() + static_cast<std::ptrdiff_t>(warm), input.end());
+    ASSERT_EQ(BandPassFilter(0, guess.data(), static_cast<LONG>(guess.size()), c.lower, c.upper, 22050), 1);
+    const auto same = [&](size_t at, size_t n) {
+      const auto first = whole.begin() + static_cast<std::ptrdiff_t>(at);
+      const auto last = first + static_cast<std::ptrdiff_t>(n);
+      return std::equal(first, last, guess.begin() + static_cast<std::ptrdiff_t>(at - warm));
+    };
+    const size_t first = c.parts > 1 ? from - 8 : 0;  // the part's first byte
+    EXPECT_EQ(!same(first, c.count - 8 - first), c.wrong);
+    EXPECT_EQ(same(c.count - 8 - 512, 512), c.rightAtEnd);
+    boxes->Clear();
+  }
+  SetFilterThreads(chosen);
+}
+
+// Shared among threads, a watched band pass still gives the bytes, reports
+// and boxes of one thread, waits for all its samples and reads none before
+// it waited for them (they are 0xA5 until then), is told only of bytes no
+// pass changes afterwards, in growing counts, on the caller's thread, and
+// waits for its samples from one thread at a time.
+TEST_F(FilterTest, SharedAmongThreadsTheWatchIsToldOfFinalBytesInOrder) {
+  struct Case {
+    size_t count;
+    unsigned threads;
+    int stopAt;  // 1-based report that asks to stop; 0: none
+  };
+  const Case cases[] = {{49152, 4, 0}, {49152, 4, 30}, {49152, 2, 95 + 10}, {6144, 8, 0}, {3000, 4, 0}};
+  const FilterThreads chosen = SetFilterThreads({1, 0, 0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " samples, " << c.threads << " threads, stop at " << c.stopAt);
+    const Bytes input = Noise(c.count, 11);
+    SetFilterThreads({1, 0, 0});
+    progress->steps.clear();
+    progress->stopAtStep = c.stopAt;
+    Bytes one = input;
+    ASSERT_EQ(BandPassFilter(0, one.data(), static_cast<LONG>(c.count), 100, 800, 22050), 1);
+    const auto oneSteps = progress->steps;
+    const size_t oneBoxes = Boxes().size();
+    boxes->Clear();
+
+    struct Told {
+      const Bytes* input;
+      Bytes* samples;
+      std::thread::id caller;
+      size_t in = 0;
+      std::atomic<int> awaiting{0};
+      bool overlapped = false, elsewhere = false;
+      std::vector<Bytes> prefixes;
+    };
+    Bytes watched(c.count, 0xA5);
+    Told told{&input, &watched, std::this_thread::get_id(), 0, {0}, false, false, {}};
+    const FilterWatch watch{[](void* context, LONG bytes) {
+                              auto* t = static_cast<Told*>(context);
+                              if (t->awaiting.fetch_add(1) != 0) t->overlapped = true;
+                              const size_t wanted = std::min(t->input->size(), static_cast<size_t>(bytes) + t->in % 13);
+                              for (; t->in < wanted; ++t->in) (*t->samples)[t->in] = (*t->input)[t->in];
+                              t->awaiting.fetch_sub(1);
+                            },
+                            [](void* context, LONG bytes) {
+                              auto* t = static_cast<Told*>(context);
+                              if (std::this_thread::get_id() != t->caller) t->elsewhere = true;
+                              t->prefixes.emplace_back(t->samples->begin(), t->samples->begin() + bytes);
+                            },
+                            &told};
+    SetFilterThreads({c.threads, 2048, 512});
+    progress->steps.clear();
+    progress->stopAtStep = c.stopAt;
+    ASSERT_EQ(BandPassFilter(0, watched.data(), static_cast<LONG>(c.count), 100, 800, 22050, &watch), 1);
+    EXPECT_EQ(told.in, c.count);
+    EXPECT_EQ(watched, one);
+    EXPECT_EQ(progress->steps, oneSteps);
+    EXPECT_EQ(Boxes().size(), oneBoxes);
+    EXPECT_FALSE(told.overlapped);
+    EXPECT_FALSE(told.elsewhere);
+    boxes->Clear();
+
+    size_t last = 0;
+    for (const Bytes& prefix : told.prefixes) {
+      EXPECT_GT(prefix.size(), last);
+      EXPECT_LE(prefix.size() + 4, c.count);
+      EXPECT_TRUE(std::equal(prefix.begin(), prefix.end(), watched.begin())) << prefix.size() << " bytes changed later";
+      last = prefix.size();
+    }
+    EXPECT_GE(last + 4 + 1024, c.count);
+  }
+  SetFilterThreads(chosen);
 }
 
 TEST_F(FilterTest, RefusedEdgesAreShownAndLeaveTheSoundAlone) {

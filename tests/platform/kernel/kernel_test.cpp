@@ -123,7 +123,6 @@ TEST_F(KernelTest, ReadsAndWritesAtAnOffsetKeepThePosition) {
   EXPECT_EQ(_lclose(file), 0);
   EXPECT_EQ(platform::ReadFileAt(file, 0, buffer, 1), HFILE_ERROR);  // closed
   EXPECT_EQ(platform::WriteFileAt(file, 0, "z", 1), HFILE_ERROR);
-  EXPECT_GE(platform::UsableProcessors(), 1);
 }
 
 TEST_F(KernelTest, AnonymousFilesHoldDataAndLeaveNothingBehind) {
