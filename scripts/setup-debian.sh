@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
+  libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev
   fonts-liberation2 fonts-dejavu-core
   libcdio-dev libcdio-utils cd-paranoia
   libsndfile1-dev libsamplerate0-dev libsoxr-dev
@@ -15,7 +15,7 @@ packages=(
   pulseaudio pulseaudio-utils ffmpeg python3
   clang libclang-rt-14-dev
   dpkg-dev desktop-file-utils appstream mscompress
-  libisal-dev whipper
+  libisal2 whipper
 )
 
 missing=()
