@@ -14,24 +14,25 @@
 namespace platform {
 namespace {
 
-// The folder this library was loaded from: the plug-ins are built and
-// installed beside it, wherever the program itself is. A program that has
-// the layer linked in is the library (the loader names it as it was
-// started, which need not be a path): its own folder.
-std::string LayerFolder() {
-  const void* self = reinterpret_cast<const void*>(&LayerFolder);
-  if (ImageOf(self) == modules::MainImage()) return ProgramFolder();
+// The folders the plug-ins are in. They are built and installed beside the
+// layer's libraries, wherever the program itself is: the folder this
+// library was loaded from. A program that has the layer linked in is that
+// library; its plug-ins are in its library folders (beside it in the build
+// tree, the installed library folder once installed).
+std::vector<std::string> PluginFolders() {
+  const void* self = reinterpret_cast<const void*>(&PluginFolders);
   Dl_info info{};
-  if (dladdr(self, &info) == 0 || !info.dli_fname || info.dli_fname[0] != '/') return ProgramFolder();
-  return std::filesystem::path(info.dli_fname).parent_path().string();
+  // The loader names the program as it was started, which need not be a
+  // path: only a library's absolute name is taken.
+  if (ImageOf(self) == modules::MainImage() || dladdr(self, &info) == 0 || !info.dli_fname ||
+      info.dli_fname[0] != '/')
+    return ProgramLibraryFolders();
+  return {std::filesystem::path(info.dli_fname).parent_path().string()};
 }
 
-// Where `file` is: beside the layer's libraries, else in the program's
-// library folders, which is where a program that has the layer linked in
-// finds the plug-ins once installed.
+// Where `file` is: the first of the plug-in folders that holds it.
 std::string PluginPath(const char* file) {
-  std::vector<std::string> folders{LayerFolder()};
-  for (const std::string& folder : ProgramLibraryFolders()) folders.push_back(folder);
+  const std::vector<std::string> folders = PluginFolders();
   std::error_code error;
   for (const std::string& folder : folders) {
     const std::filesystem::path path = std::filesystem::path(folder) / file;

@@ -306,6 +306,20 @@ TEST_F(FilterTest, TheJoinedLoopGivesTheBytesOfThePassesOneAfterTheOther) {
   }
 }
 
+// Each of the watch's counts of final bytes, as the bytes were when it was
+// told: the counts grow, stay four short of the end, and the bytes are
+// those the sound ends with. The last count.
+size_t ExpectFinalPrefixes(const std::vector<Bytes>& prefixes, const Bytes& sound) {
+  size_t last = 0;
+  for (const Bytes& prefix : prefixes) {
+    EXPECT_GT(prefix.size(), last);
+    EXPECT_LE(prefix.size() + 4, sound.size());
+    EXPECT_TRUE(std::equal(prefix.begin(), prefix.end(), sound.begin())) << prefix.size() << " bytes changed later";
+    last = prefix.size();
+  }
+  return last;
+}
+
 // A watched band pass gives the same bytes, progress and boxes, and each
 // count of final bytes it tells (growing, up to the end less a run) holds
 // bytes that no pass changes afterwards, a break included. Its samples come
@@ -355,13 +369,7 @@ TEST_F(FilterTest, TheWatchIsToldOfBytesNoPassChangesAgain) {
     EXPECT_EQ(Boxes().size(), plainBoxes);
     boxes->Clear();
 
-    size_t last = 0;
-    for (const Bytes& prefix : told.prefixes) {
-      EXPECT_GT(prefix.size(), last);
-      EXPECT_LE(prefix.size() + 4, c.count);
-      EXPECT_TRUE(std::equal(prefix.begin(), prefix.end(), watched.begin())) << prefix.size() << " bytes changed later";
-      last = prefix.size();
-    }
+    const size_t last = ExpectFinalPrefixes(told.prefixes, watched);
     // Told at least once for every run between two reports of the high-pass.
     if (c.count > 2048) {
       EXPECT_GE(last + 4 + 1024, c.count);
@@ -621,13 +629,7 @@ TEST_F(FilterTest, SharedAmongThreadsTheWatchIsToldOfFinalBytesInOrder) {
     EXPECT_FALSE(told.elsewhere);
     boxes->Clear();
 
-    size_t last = 0;
-    for (const Bytes& prefix : told.prefixes) {
-      EXPECT_GT(prefix.size(), last);
-      EXPECT_LE(prefix.size() + 4, c.count);
-      EXPECT_TRUE(std::equal(prefix.begin(), prefix.end(), watched.begin())) << prefix.size() << " bytes changed later";
-      last = prefix.size();
-    }
+    const size_t last = ExpectFinalPrefixes(told.prefixes, watched);
     EXPECT_GE(last + 4 + 1024, c.count);
   }
   SetFilterThreads(chosen);
