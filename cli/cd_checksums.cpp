@@ -4,7 +4,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <climits>
 #include <thread>
 
 #if defined(__SSE2__)
@@ -27,13 +26,7 @@ constexpr size_t kParallelBytes = 4 << 20;
 using CrcFunction = uint32_t (*)(uint32_t crc, const uint8_t* bytes, uint64_t length);
 
 uint32_t ZlibCrc32(uint32_t crc, const uint8_t* bytes, uint64_t length) {
-  uLong value = crc;
-  for (uint64_t done = 0; done < length;) {
-    const uInt piece = static_cast<uInt>(std::min<uint64_t>(length - done, UINT_MAX));
-    value = crc32(value, bytes + done, piece);
-    done += piece;
-  }
-  return static_cast<uint32_t>(value);
+  return static_cast<uint32_t>(crc32_z(crc, bytes, static_cast<z_size_t>(length)));
 }
 
 struct CrcChoice {
